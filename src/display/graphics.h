@@ -1,0 +1,21 @@
+// Graphics mode, the palette table and the frame wait.
+#pragma once
+
+#include <cstdint>
+
+// The palette table: 16 entries of red, green, blue, 0..15 each.
+extern std::uint8_t palette_table[16][3];
+// Palette brightness 0..200; 100 shows the table as stored.
+extern int palette_brightness;
+
+// 16-colour 640x400 graphics on, pages 0, clip 0..639 x 0..399, page
+// cleared, the default palette shown at brightness 100.
+void graphics_start();
+// Graphics off, drawing state reset, page cleared.
+void graphics_end();
+// Every pixel of the access page set to colour 0.
+void graphics_clear();
+// Sends the palette table to the hardware at the palette brightness.
+void palette_show();
+// Returns at the start of the next vertical retrace.
+void frame_wait();

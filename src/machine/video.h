@@ -1,0 +1,67 @@
+// Video memory of the machine: the 640x400 graphics page of colour indices
+// with its hardware palette, the 80x25 text screen, the 256 user-defined
+// 16x16 characters and the character ROM. compose() makes the RGB picture.
+#pragma once
+
+#include <cstdint>
+
+namespace machine {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 400;
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+constexpr int kTextCells = kTextColumns * kTextRows;
+constexpr int kUserGlyphs = 256;
+constexpr int kGlyphBytes = 32;
+
+struct Video {
+    std::uint8_t pixels[kScreenHeight][kScreenWidth];  // colour index 0..15
+    std::uint8_t palette[16][3];                      // r, g, b, 0..15 each
+    bool graphics_on;                                 // display enabled
+};
+
+// Character words follow the PC-98 text VRAM: an ASCII cell holds its byte
+// in the low half (high byte 0); a double-width character holds JIS row - 0x20
+// in the low byte and its column in the high byte, bit 7 of the high byte set
+// in its right half. Low byte 0x56/0x57 are the user-defined characters.
+struct TextScreen {
+    std::uint16_t chars[kTextCells];
+    std::uint8_t attrs[kTextCells];
+};
+
+// Text attribute bits.
+constexpr std::uint8_t kAttrVisible = 0x01;
+constexpr std::uint8_t kAttrBlink = 0x02;
+constexpr std::uint8_t kAttrReverse = 0x04;
+constexpr std::uint8_t kAttrUnderline = 0x08;
+constexpr std::uint8_t kAttrVerticalLine = 0x10;
+
+Video& video();
+TextScreen& text_screen();
+// 32 bytes per glyph: 16 rows, left byte then right byte, MSB leftmost.
+std::uint8_t* user_glyph(int n);
+
+// Switch the graphics display on or off (tells the host, which opens or
+// closes its window).
+void graphics_display(bool on);
+
+// Character ROM, built from GNU Unifont. 16 bytes (one per row) of an 8x16
+// half-width character; nullptr when the code has no glyph.
+const std::uint8_t* rom_halfwidth(std::uint8_t code);
+// 32 bytes of a 16x16 JIS X 0208 character (row and column 0x21..0x7E),
+// nullptr when the ROM has none.
+const std::uint8_t* rom_fullwidth(int jis_row, int jis_column);
+
+// The eight digital text colours (green*4 + red*2 + blue) as 0x00RRGGBB.
+std::uint32_t text_colour_rgb(int colour);
+
+// Composes graphics (through the palette, component x 17) and the text layer
+// into 640x400 pixels of 0x00RRGGBB.
+void compose(std::uint32_t* rgb);
+
+// The ink of one text cell as 16 rows of 8 bits (MSB leftmost), before the
+// attribute's effects; false when the cell shows nothing.
+bool text_cell_ink(int cell, std::uint8_t rows[16]);
+
+}  // namespace machine

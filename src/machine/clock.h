@@ -17,6 +17,10 @@ constexpr std::uint32_t kClockHz19968 = 1'996'800;
 constexpr Clocks kRetracePeriod24576 = 43'556;
 constexpr Clocks kRetracePeriod19968 = 35'391;
 
+constexpr std::uint32_t timer_clock_hz_for(TimerClock clock) {
+    return clock == TimerClock::k2_4576MHz ? kClockHz24576 : kClockHz19968;
+}
+
 // What drives the machine: a host. The machine calls it around every event it
 // delivers, so the host can feed input, pace time and show frames.
 class Driver {

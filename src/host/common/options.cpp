@@ -1,0 +1,119 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "host/host.h"
+
+namespace host {
+namespace {
+
+bool parse_int(const std::string& text, int low, int high, int& value) {
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < low || v > high) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+const char* options_help() {
+    return "usage: quindel [host options] [1|2|3|4|/?]\n"
+           "host options:\n"
+           "  --headless             run without a window, as fast as possible\n"
+           "  --script FILE          headless: play the input of a script\n"
+           "  --record-input FILE    write the game's input as a headless script\n"
+           "  --wav FILE             write all sound of the run to a WAV file\n"
+           "  --beeper-log FILE      write one line per beeper change\n"
+           "  --timer-clock 2.4576|1.9968\n"
+           "                         the 8253 timer clock in MHz (default 2.4576)\n"
+           "  --scale N              window scale factor (default: largest that fits)\n"
+           "  --fullscreen           start in fullscreen (Alt+Enter toggles)\n"
+           "  --mute                 no sound\n"
+           "  --timing-log FILE      write the window host's timing log\n"
+           "  --help                 this list\n";
+}
+
+bool options_parse(int argc, char** argv, Options& options, std::vector<char*>& program,
+                   std::string& error) {
+    program.clear();
+    if (argc > 0) program.push_back(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.rfind("--", 0) != 0) {
+            program.push_back(argv[i]);
+            continue;
+        }
+        std::string value;
+        bool has_inline_value = false;
+        if (const auto eq = arg.find('='); eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            has_inline_value = true;
+        }
+        auto take_value = [&]() -> bool {
+            if (has_inline_value) return true;
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+        auto flag = [&](bool& target) -> bool {
+            if (has_inline_value) {
+                error = arg + " takes no value";
+                return false;
+            }
+            target = true;
+            return true;
+        };
+        if (arg == "--headless") {
+            if (!flag(options.headless)) return false;
+        } else if (arg == "--help") {
+            if (!flag(options.help)) return false;
+        } else if (arg == "--fullscreen") {
+            if (!flag(options.fullscreen)) return false;
+        } else if (arg == "--mute") {
+            if (!flag(options.mute)) return false;
+        } else if (arg == "--script" || arg == "--record-input" || arg == "--wav" ||
+                   arg == "--beeper-log" || arg == "--timing-log") {
+            if (!take_value()) return false;
+            if (value.empty()) {
+                error = arg + " needs a file name";
+                return false;
+            }
+            std::string& target = arg == "--script"         ? options.script
+                                  : arg == "--record-input" ? options.record_input
+                                  : arg == "--wav"          ? options.wav
+                                  : arg == "--beeper-log"   ? options.beeper_log
+                                                            : options.timing_log;
+            target = value;
+        } else if (arg == "--timer-clock") {
+            if (!take_value()) return false;
+            if (value == "2.4576")
+                options.timer_clock = machine::TimerClock::k2_4576MHz;
+            else if (value == "1.9968")
+                options.timer_clock = machine::TimerClock::k1_9968MHz;
+            else {
+                error = "--timer-clock takes 2.4576 or 1.9968, not '" + value + "'";
+                return false;
+            }
+        } else if (arg == "--scale") {
+            if (!take_value()) return false;
+            if (!parse_int(value, 1, 16, options.scale)) {
+                error = "--scale takes a whole number from 1 to 16, not '" + value + "'";
+                return false;
+            }
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    if (!options.headless && !options.script.empty()) {
+        error = "--script needs --headless";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace host

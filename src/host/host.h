@@ -1,0 +1,36 @@
+// The few calls through which main() hands the program to a host.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "machine/clock.h"
+
+namespace host {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    std::string script;
+    std::string record_input;
+    std::string wav;
+    std::string beeper_log;
+    std::string timing_log;
+    machine::TimerClock timer_clock = machine::TimerClock::k2_4576MHz;
+    int scale = 0;  // 0: the largest that fits
+    bool fullscreen = false;
+    bool mute = false;
+};
+
+// Takes the host's options (all beginning with "--") out of argv; `program`
+// receives argv[0] and the program's own arguments. False with `error` set
+// on an unknown option or a bad value.
+bool options_parse(int argc, char** argv, Options& options, std::vector<char*>& program,
+                   std::string& error);
+const char* options_help();
+
+// Each runs the whole program and returns the process's exit status.
+int run_headless(const Options& options, std::vector<char*>& program);
+int run_sdl(const Options& options, std::vector<char*>& program);
+
+}  // namespace host

@@ -1,0 +1,34 @@
+// quindel: the host options are taken out here; the rest goes to the game.
+#include <cstdio>
+
+#include "host/host.h"
+#include "shell/entry.h"
+
+#ifndef QUINDEL_WITH_SDL
+int host::run_sdl(const Options&, std::vector<char*>&) {
+    std::fputs("quindel: this build has no window; use --headless\n", stderr);
+    return 1;
+}
+#endif
+
+// Stands in until the game's own entry point is linked.
+__attribute__((weak)) int quindel_main(int, char**) {
+    std::fputs("quindel: the game is not built yet\n", stderr);
+    return 1;
+}
+
+int main(int argc, char** argv) {
+    host::Options options;
+    std::vector<char*> program;
+    std::string error;
+    if (!host::options_parse(argc, argv, options, program, error)) {
+        std::fprintf(stderr, "quindel: %s (--help lists the options)\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(host::options_help(), stdout);
+        return 0;
+    }
+    if (options.headless) return host::run_headless(options, program);
+    return host::run_sdl(options, program);
+}

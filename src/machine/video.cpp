@@ -1,0 +1,111 @@
+#include "machine/video.h"
+
+#include <cstring>
+
+#include "machine/char_rom.h"
+#include "machine/clock.h"
+#include "machine/video_reset.h"
+
+namespace machine {
+namespace {
+
+struct VideoState {
+    Video video;
+    TextScreen text;
+    std::uint8_t glyphs[kUserGlyphs][kGlyphBytes];
+};
+
+VideoState state;
+
+constexpr std::uint8_t kUserGlyphLow0 = 0x56;  // JIS row 0x76 - 0x20
+constexpr std::uint8_t kUserGlyphLow1 = 0x57;
+
+}  // namespace
+
+void video_reset() { std::memset(&state, 0, sizeof state); }
+
+Video& video() { return state.video; }
+TextScreen& text_screen() { return state.text; }
+std::uint8_t* user_glyph(int n) { return state.glyphs[n & 0xFF]; }
+
+void graphics_display(bool on) {
+    if (state.video.graphics_on == on) return;
+    state.video.graphics_on = on;
+    if (Driver* d = driver()) d->display_changed(on);
+}
+
+const std::uint8_t* rom_halfwidth(std::uint8_t code) {
+    return char_rom::kHalfwidthPresent[code] ? char_rom::kHalfwidth[code] : nullptr;
+}
+
+const std::uint8_t* rom_fullwidth(int jis_row, int jis_column) {
+    if (jis_row < 0x21 || jis_row > 0x7E || jis_column < 0x21 || jis_column > 0x7E) return nullptr;
+    const int index = (jis_row - 0x21) * char_rom::kJisSide + (jis_column - 0x21);
+    return char_rom::kFullwidthPresent[index] ? char_rom::kFullwidth[index] : nullptr;
+}
+
+std::uint32_t text_colour_rgb(int colour) {
+    return ((colour & 2) ? 0xFF0000u : 0) | ((colour & 4) ? 0x00FF00u : 0) |
+           ((colour & 1) ? 0x0000FFu : 0);
+}
+
+bool text_cell_ink(int cell, std::uint8_t rows[16]) {
+    const std::uint16_t word = state.text.chars[cell];
+    const std::uint8_t low = word & 0xFF;
+    const std::uint8_t high = word >> 8;
+    const std::uint8_t* bitmap = nullptr;
+    int stride = 1;
+    int half = 0;
+    if (high == 0) {
+        bitmap = rom_halfwidth(low);
+    } else {
+        half = (high & 0x80) ? 1 : 0;
+        stride = 2;
+        if (low == kUserGlyphLow0 || low == kUserGlyphLow1)
+            bitmap = state.glyphs[(low - kUserGlyphLow0) * 128 + (high & 0x7F)];
+        else
+            bitmap = rom_fullwidth(low + 0x20, high & 0x7F);
+    }
+    if (!bitmap) {
+        std::memset(rows, 0, 16);
+        return false;
+    }
+    for (int r = 0; r < 16; ++r) rows[r] = bitmap[r * stride + half];
+    return true;
+}
+
+void compose(std::uint32_t* rgb) {
+    const Video& v = state.video;
+    std::uint32_t colours[16];
+    for (int i = 0; i < 16; ++i) {
+        colours[i] = v.graphics_on ? (std::uint32_t(v.palette[i][0] & 15) * 17 << 16) |
+                                         (std::uint32_t(v.palette[i][1] & 15) * 17 << 8) |
+                                         (std::uint32_t(v.palette[i][2] & 15) * 17)
+                                   : 0;
+    }
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) rgb[y * kScreenWidth + x] = colours[v.pixels[y][x] & 15];
+
+    for (int cell = 0; cell < kTextCells; ++cell) {
+        const std::uint8_t attr = state.text.attrs[cell];
+        if (!(attr & kAttrVisible)) continue;
+        std::uint8_t rows[16];
+        text_cell_ink(cell, rows);
+        // Blink is drawn in its "on" phase: a still picture.
+        if (attr & kAttrUnderline) rows[15] = 0xFF;
+        if (attr & kAttrVerticalLine)
+            for (auto& row : rows) row |= 0x80;
+        if (attr & kAttrReverse)
+            for (auto& row : rows) row = ~row;
+        const std::uint32_t ink = text_colour_rgb(attr >> 5);
+        const int x0 = (cell % kTextColumns) * 8;
+        const int y0 = (cell / kTextColumns) * 16;
+        for (int r = 0; r < 16; ++r) {
+            std::uint32_t* line = rgb + (y0 + r) * kScreenWidth + x0;
+            for (int b = 0; b < 8; ++b)
+                if (rows[r] & (0x80 >> b)) line[b] = ink;
+        }
+    }
+}
+
+}  // namespace machine

@@ -1,0 +1,13 @@
+#!/bin/sh
+# Installs the Debian packages the build needs, those that are missing only.
+set -e
+packages="build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev unifont xvfb xauth xdotool"
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+echo "installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing

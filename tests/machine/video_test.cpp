@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "machine/clock.h"
+#include "machine/video.h"
+
+namespace {
+
+constexpr int W = machine::kScreenWidth;
+
+class VideoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        machine::boot(machine::TimerClock::k2_4576MHz, nullptr);
+        auto& v = machine::video();
+        v.graphics_on = true;
+        v.palette[4][0] = 4;
+        v.palette[4][1] = 12;
+        v.palette[4][2] = 5;
+        for (auto& row : v.pixels)
+            for (auto& p : row) p = 4;
+        rgb.resize(W * machine::kScreenHeight);
+    }
+    std::uint32_t at(int x, int y) const { return rgb[y * W + x]; }
+    std::vector<std::uint32_t> rgb;
+};
+
+TEST_F(VideoTest, GraphicsShowThroughThePaletteTimesSeventeen) {
+    machine::compose(rgb.data());
+    EXPECT_EQ(at(0, 0), 0x44CC55u);
+    machine::video().graphics_on = false;
+    machine::compose(rgb.data());
+    EXPECT_EQ(at(0, 0), 0u);
+}
+
+TEST_F(VideoTest, UserGlyphInkTakesTheCellColourOverGraphics) {
+    // Glyph 0x41: a left column in its left half, a right column in its right half.
+    std::uint8_t* g = machine::user_glyph(0x41);
+    for (int r = 0; r < 16; ++r) {
+        g[r * 2] = 0x80;
+        g[r * 2 + 1] = 0x01;
+    }
+    auto& t = machine::text_screen();
+    const int cell = 13 * 80 + 2;
+    t.chars[cell] = 0x4156;
+    t.chars[cell + 1] = 0xC156;
+    t.attrs[cell] = t.attrs[cell + 1] = 0xC1;  // yellow
+    machine::compose(rgb.data());
+    const int x0 = 16, y0 = 13 * 16;
+    EXPECT_EQ(at(x0, y0), 0xFFFF00u);
+    EXPECT_EQ(at(x0 + 1, y0), 0x44CC55u);  // no ink: graphics show through
+    EXPECT_EQ(at(x0 + 15, y0 + 15), 0xFFFF00u);
+    EXPECT_EQ(at(x0 + 8, y0), 0x44CC55u);
+}
+
+TEST_F(VideoTest, SecondGlyphRowSelectsGlyphsFrom128) {
+    machine::user_glyph(0x80 + 5)[0] = 0xFF;
+    auto& t = machine::text_screen();
+    t.chars[0] = 0x0557;
+    t.attrs[0] = 0xE1;
+    machine::compose(rgb.data());
+    EXPECT_EQ(at(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(at(0, 1), 0x44CC55u);
+}
+
+TEST_F(VideoTest, HalfwidthRomCharacterAndAttributes) {
+    auto& t = machine::text_screen();
+    const std::uint8_t* a = machine::rom_halfwidth('A');
+    ASSERT_NE(a, nullptr);
+    int ink_row = -1, ink_bit = -1;
+    for (int r = 0; r < 16 && ink_row < 0; ++r)
+        for (int b = 0; b < 8; ++b)
+            if (a[r] & (0x80 >> b)) {
+                ink_row = r;
+                ink_bit = b;
+                break;
+            }
+    ASSERT_GE(ink_row, 0);
+    struct Case {
+        std::uint8_t attr;
+        std::uint32_t ink_pixel;    // at the glyph's first ink
+        std::uint32_t blank_pixel;  // at the top-left corner (no ink in 'A')
+    };
+    const Case cases[] = {
+        {0x41, 0xFF0000u, 0x44CC55u},  // red
+        {0x81, 0x00FF00u, 0x44CC55u},  // green
+        {0x80, 0x44CC55u, 0x44CC55u},  // not visible: secret
+        {0x25, 0x44CC55u, 0x0000FFu},  // blue, reversed
+    };
+    for (const auto& c : cases) {
+        t.chars[0] = 'A';
+        t.attrs[0] = c.attr;
+        machine::compose(rgb.data());
+        EXPECT_EQ(at(ink_bit, ink_row), c.ink_pixel) << std::hex << int(c.attr);
+        EXPECT_EQ(at(0, 0), c.blank_pixel) << std::hex << int(c.attr);
+    }
+}
+
+TEST_F(VideoTest, RomHoldsKanjiAndKana) {
+    EXPECT_NE(machine::rom_fullwidth(0x30, 0x21), nullptr);  // 亜
+    EXPECT_NE(machine::rom_fullwidth(0x24, 0x22), nullptr);  // あ
+    EXPECT_NE(machine::rom_halfwidth(0xB1), nullptr);        // ｱ
+    EXPECT_EQ(machine::rom_fullwidth(0x7F, 0x21), nullptr);
+}
+
+}  // namespace

@@ -21,3 +21,5 @@ void box_fill(int x1, int y1, int x2, int y2);
 
 // Slots in use (for tools and tests).
 int pattern_slot_count();
+// Empties the slot table (tests start each case from an empty table).
+void pattern_slots_reset();

@@ -1,0 +1,10 @@
+// Drawing state shared by the graphics and pattern operations (not part of
+// the kit's interface).
+#pragma once
+
+namespace display {
+
+// Fill colour off, clip rectangle the whole screen.
+void drawing_state_reset();
+
+}  // namespace display

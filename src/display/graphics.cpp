@@ -1,0 +1,58 @@
+#include "display/graphics.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "display/drawing_state.h"
+#include "machine/clock.h"
+#include "machine/video.h"
+
+std::uint8_t palette_table[16][3];
+int palette_brightness = 100;
+
+namespace {
+
+// The kit's default 16-colour palette: the eight digital colours at half
+// intensity, grey, then the eight at full intensity (red, green, blue).
+constexpr std::uint8_t kDefaultPalette[16][3] = {
+    {0, 0, 0},   {0, 0, 7},   {7, 0, 0},   {7, 0, 7},    {0, 7, 0},   {0, 7, 7},
+    {7, 7, 0},   {7, 7, 7},   {4, 4, 4},   {0, 0, 15},   {15, 0, 0},  {15, 0, 15},
+    {0, 15, 0},  {0, 15, 15}, {15, 15, 0}, {15, 15, 15},
+};
+
+int component_at_brightness(int value, int brightness) {
+    value = std::clamp(value, 0, 15);
+    brightness = std::clamp(brightness, 0, 200);
+    if (brightness <= 100) return value * brightness / 100;
+    return 15 - (15 - value) * (200 - brightness) / 100;
+}
+
+}  // namespace
+
+void graphics_start() {
+    machine::graphics_display(true);
+    display::drawing_state_reset();
+    graphics_clear();
+    std::memcpy(palette_table, kDefaultPalette, sizeof palette_table);
+    palette_brightness = 100;
+    palette_show();
+}
+
+void graphics_end() {
+    machine::graphics_display(false);
+    display::drawing_state_reset();
+    graphics_clear();
+}
+
+void graphics_clear() {
+    std::memset(machine::video().pixels, 0, sizeof machine::video().pixels);
+}
+
+void palette_show() {
+    auto& hardware = machine::video().palette;
+    for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 3; ++c)
+            hardware[i][c] = std::uint8_t(component_at_brightness(palette_table[i][c], palette_brightness));
+}
+
+void frame_wait() { machine::wait_retrace(); }

@@ -1,0 +1,109 @@
+#include "display/mouse.h"
+
+#include <algorithm>
+
+#include "machine/clock.h"
+#include "machine/input.h"
+#include "machine/video.h"
+
+volatile std::uint16_t frame_counter = 0;
+volatile MouseState mouse_state = {0, 0, 0};
+
+namespace {
+
+// One axis of the mouse position rule: position, the remainder carried to
+// the next count, the ratio and the clamping range.
+struct Axis {
+    int remainder = 0;
+    int ratio = 8;
+    int min = 0;
+    int max = 0;
+};
+
+Axis axis_x{0, 8, 0, machine::kScreenWidth - 1};
+Axis axis_y{0, 8, 0, machine::kScreenHeight - 1};
+
+// Eight times the count plus the carried remainder, divided by the ratio;
+// C++ division truncates toward zero and leaves the remainder the sign of v.
+int axis_move(Axis& axis, int position, int count) {
+    if (count == 0) return position;
+    const int v = 8 * count + axis.remainder;
+    const int q = v / axis.ratio;
+    axis.remainder = v - q * axis.ratio;
+    position += q;
+    if (position < axis.min) {
+        position = axis.min;
+        axis.remainder = 0;
+    }
+    if (position > axis.max) {
+        position = axis.max;
+        axis.remainder = 0;
+    }
+    return position;
+}
+
+void retrace_handler() {
+    frame_counter = std::uint16_t(frame_counter + 1);
+    const machine::MouseSample sample = machine::bus_mouse_read();
+    mouse_state.buttons = sample.buttons & (machine::kButtonLeft | machine::kButtonRight);
+    mouse_state.x = std::int16_t(axis_move(axis_x, mouse_state.x, sample.dx));
+    mouse_state.y = std::int16_t(axis_move(axis_y, mouse_state.y, sample.dy));
+}
+
+int clamp_axis(Axis& axis, int value) {
+    if (value < axis.min) {
+        axis.remainder = 0;
+        return axis.min;
+    }
+    if (value > axis.max) {
+        axis.remainder = 0;
+        return axis.max;
+    }
+    return value;
+}
+
+// A ratio below 1 would divide by zero; the slowest sensible ratio is 1.
+int ratio_sane(int ratio) { return std::max(ratio, 1); }
+
+}  // namespace
+
+void mouse_start(int /*colour0*/, int /*colour1*/) {
+    // The pointer is never shown, so its colours have nothing to paint.
+    axis_x = Axis{0, 8, 0, machine::kScreenWidth - 1};
+    axis_y = Axis{0, 8, 0, machine::kScreenHeight - 1};
+    mouse_state.x = machine::kScreenWidth / 2;
+    mouse_state.y = machine::kScreenHeight / 2;
+    mouse_state.buttons = 0;
+    // Motion from before the start is not the player's.
+    machine::bus_mouse_read();
+    frame_counter = 0;
+    machine::retrace_hook_set(retrace_handler);
+}
+
+void mouse_end() { machine::retrace_hook_set(nullptr); }
+
+void mouse_set_position(int x, int y) {
+    mouse_state.x = std::int16_t(clamp_axis(axis_x, x));
+    mouse_state.y = std::int16_t(clamp_axis(axis_y, y));
+}
+
+void mouse_set_ratio(int ratio_x, int ratio_y) {
+    axis_x.ratio = ratio_sane(ratio_x);
+    axis_y.ratio = ratio_sane(ratio_y);
+}
+
+void mouse_set_range(int x1, int y1, int x2, int y2) {
+    axis_x.min = x1;
+    axis_x.max = x2;
+    axis_y.min = y1;
+    axis_y.max = y2;
+}
+
+MouseState mouse_state_copy() {
+    // One thread, interrupts only at idle: a plain copy is already atomic.
+    MouseState copy;
+    copy.x = mouse_state.x;
+    copy.y = mouse_state.y;
+    copy.buttons = mouse_state.buttons;
+    return copy;
+}

@@ -1,0 +1,42 @@
+#include "display/system.h"
+
+#include <csignal>
+
+#include "machine/bios_area.h"
+
+namespace {
+
+constexpr int kBiosFlagAddress = 0x500;
+constexpr std::uint8_t kBiosFlagBit = 0x20;
+
+struct sigaction saved_interrupt_action;
+bool interrupt_ignored = false;
+
+}  // namespace
+
+// No resident 30-line driver exists on this machine: the answer is below
+// 128 and the driver calls have nobody to tell.
+int line30_detect() { return 0; }
+void line30_begin() {}
+void line30_end() {}
+void line30_set_mode(unsigned /*bits*/) {}
+
+void ctrl_c_ignore() {
+    if (interrupt_ignored) return;  // keep the action from before the first call
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    if (sigaction(SIGINT, &ignore, &saved_interrupt_action) == 0) interrupt_ignored = true;
+}
+
+void ctrl_c_restore() {
+    if (!interrupt_ignored) return;
+    sigaction(SIGINT, &saved_interrupt_action, nullptr);
+    interrupt_ignored = false;
+}
+
+void bios_flag_set() { machine::bios_work_byte(kBiosFlagAddress) |= kBiosFlagBit; }
+
+void bios_flag_clear() {
+    machine::bios_work_byte(kBiosFlagAddress) &= std::uint8_t(~kBiosFlagBit);
+}

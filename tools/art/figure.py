@@ -1,0 +1,40 @@
+"""The play screen's figure: patterns 27..30 as one 128x64 picture.
+
+Columns 0..63 are the astride pose (27 left half, 28 right half), columns
+64..127 the stretched pose (29, then 30). Every pixel the athlete leaves free is
+the playfield's green, never colour 0: the game draws each pose over the old
+one without erasing, so the pattern itself must clear its whole cell.
+"""
+
+from canvas import Canvas, FIELD
+import athlete
+
+
+def astride():
+    c = Canvas(64, 64, FIELD)
+    athlete.draw(c, athlete.ASTRIDE, facing="back")
+    return c
+
+
+# The stretched pose is drawn with a narrow gap between its two cells, so the
+# reaching leg keeps a natural angle; on screen the gap widens to two cells and
+# the eye bridges it as one quick lunge.
+GAP = 16
+
+
+def stretched():
+    """The pose across its gap; the outer 32 columns on each side are the
+    patterns."""
+    c = Canvas(64 + GAP, 64, FIELD)
+    athlete.draw(c, athlete.STRETCHED, facing="back", 
+                 order=("legs", "torso", "arms", "head"))
+    return c
+
+
+def figure():
+    out = Canvas(128, 64, FIELD)
+    out.paste(astride(), 0, 0)
+    s = stretched()
+    out.paste(s.crop(0, 0, 32, 64), 64, 0)
+    out.paste(s.crop(32 + GAP, 0, 32, 64), 96, 0)
+    return out

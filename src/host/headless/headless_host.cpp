@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host/common/quit_signals.h"
 #include "host/common/text_dump.h"
 #include "host/headless/script.h"
 #include "host/host.h"
@@ -54,6 +55,7 @@ public:
         drain_sound(machine::now());
         ++retrace_;  // the number of the retrace about to come
         run_script();
+        if (quit_signal_received()) quit_ = true;
         if (quit_) {
             if (++quit_retraces_ > kQuitGrace)
                 throw HostFault("the program did not end within " + std::to_string(kQuitGrace) +
@@ -209,6 +211,7 @@ int run_headless(const Options& options, std::vector<char*>& program) {
         return 2;
     }
     machine::boot(options.timer_clock, &host);
+    quit_signals_install();
 
     int status = 0;
     try {

@@ -1,0 +1,46 @@
+// The headless host's command line and script faults, through the real program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/run_program.h"
+
+namespace {
+
+using test_support::fresh_folder;
+using test_support::run_program;
+using test_support::write_file;
+
+TEST(HeadlessHost, FaultsEndWithStatusTwoAndOneLine) {
+    const auto folder = fresh_folder("host-faults");
+    write_file(folder / "bad.script", "wait 1\nfly away\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "quindel: unknown option --frobnicate"},
+        {{"--headless", "--timer-clock", "3"}, "quindel: --timer-clock takes 2.4576 or 1.9968"},
+        {{"--headless", "--script"}, "quindel: --script needs a value"},
+        {{"--headless", "--script", "missing.script"}, "quindel: missing.script: cannot read"},
+        {{"--headless", "--script", "bad.script"}, "quindel: bad.script:2: unknown command 'fly'"},
+        {{"--script", "bad.script"}, "quindel: --script needs --headless"},
+    };
+    for (const auto& c : cases) {
+        const auto r = run_program(QUINDEL_BINARY, c.args, folder);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST(HeadlessHost, HelpListsTheHostOptions) {
+    const auto folder = fresh_folder("host-help");
+    const auto r = run_program(QUINDEL_BINARY, {"--help"}, folder);
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--headless", "--script", "--record-input", "--wav", "--beeper-log",
+                               "--timer-clock", "--scale", "--fullscreen", "--mute"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace

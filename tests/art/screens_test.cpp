@@ -1,0 +1,200 @@
+// The pictures as the game shows them: the program runs headless from a copy
+// in a scratch folder (so no record file of another run shows in the record
+// block), and its screenshots are compared with reference images and with
+// fresh draws of the figure.
+//
+// To accept a deliberate change of the screens, run the test with
+// QUINDEL_UPDATE_REFERENCES=1: it then writes the new references into
+// tests/art/data/. On a mismatch the actual screenshot is kept beside the
+// build as art_actual_<name>.png for a look.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "art_fixture.h"
+
+namespace art_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game palette as the play screen shows it (entry 13 set to black).
+constexpr std::uint8_t kPlayPalette[16][3] = {
+    {0, 0, 0},   {0, 0, 12},  {11, 3, 0},  {8, 0, 12}, {4, 12, 5},  {0, 14, 14},
+    {15, 13, 0}, {15, 12, 11}, {9, 9, 9},  {0, 0, 15}, {14, 4, 0},  {13, 13, 13},
+    {12, 15, 12}, {0, 0, 0},  {13, 9, 6},  {15, 15, 15},
+};
+
+std::uint32_t shown(const std::uint8_t entry[3]) {
+    return std::uint32_t(entry[0] * 17) << 16 | std::uint32_t(entry[1] * 17) << 8 | entry[2] * 17u;
+}
+
+class GameRun {
+public:
+    explicit GameRun(const std::string& name)
+        : folder_(fs::temp_directory_path() / ("art_" + name + "_" + std::to_string(::getpid()))) {
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        fs::copy_file(QUINDEL_BINARY, folder_ / "quindel");
+        for (const char* ext : {".FNT", ".C32", ".BGM"}) {
+            const fs::path data = fs::path(QUINDEL_BUILD_DIR) / (std::string("quindel") + ext);
+            if (fs::exists(data)) fs::copy_file(data, folder_ / data.filename());
+        }
+    }
+    ~GameRun() { fs::remove_all(folder_); }
+
+    // Runs the script; the exit status, and the program's output in `log`.
+    int run(const std::string& script, std::string& log) {
+        std::ofstream(folder_ / "script.txt") << script;
+        const std::string command = "'" + (folder_ / "quindel").string() + "' --headless --script '" +
+                                    (folder_ / "script.txt").string() + "' > '" +
+                                    (folder_ / "log.txt").string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream in(folder_ / "log.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        log = text.str();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    machine::Image screenshot(const std::string& name) const {
+        machine::Image image;
+        std::string error;
+        EXPECT_TRUE(machine::png_read((folder_ / name).string(), image, &error)) << name << ": " << error;
+        return image;
+    }
+    fs::path path(const std::string& name) const { return folder_ / name; }
+
+private:
+    fs::path folder_;
+};
+
+// Pixels that differ between two images of the same size, and the first.
+struct Difference {
+    int count = 0;
+    int x = -1, y = -1;
+};
+
+Difference compare(const machine::Image& a, const machine::Image& b, int x1, int y1, int x2, int y2) {
+    Difference d;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) {
+            const std::size_t i = std::size_t(y) * a.width + x;
+            if ((a.rgb[i] & 0xFFFFFF) != (b.rgb[i] & 0xFFFFFF)) {
+                if (d.count++ == 0) d.x = x, d.y = y;
+            }
+        }
+    return d;
+}
+
+void expect_matches_reference(GameRun& game, const std::string& name) {
+    const fs::path reference = fs::path(TEST_DATA_DIR) / name;
+    if (std::getenv("QUINDEL_UPDATE_REFERENCES")) {
+        fs::copy_file(game.path(name), reference, fs::copy_options::overwrite_existing);
+        GTEST_SKIP() << "wrote " << reference;
+    }
+    const machine::Image actual = game.screenshot(name);
+    machine::Image expected;
+    std::string error;
+    ASSERT_TRUE(machine::png_read(reference.string(), expected, &error)) << error;
+    ASSERT_EQ(actual.width, expected.width);
+    ASSERT_EQ(actual.height, expected.height);
+    const Difference d = compare(actual, expected, 0, 0, actual.width - 1, actual.height - 1);
+    if (d.count != 0) {
+        const fs::path kept = fs::path(QUINDEL_BUILD_DIR) / ("art_actual_" + name);
+        fs::copy_file(game.path(name), kept, fs::copy_options::overwrite_existing);
+        ADD_FAILURE() << name << ": " << d.count << " pixels differ from " << reference << ", the first at ("
+                      << d.x << ", " << d.y << "); the screenshot is kept as " << kept;
+    }
+}
+
+// Until the game's own code is in the tree the program only says so.
+bool game_ready() {
+    const fs::path game = fs::path(QUINDEL_SOURCE_DIR) / "src/game";
+    if (!fs::is_directory(game)) return false;
+    for (const auto& entry : fs::directory_iterator(game))
+        if (entry.path().extension() == ".cpp") return true;
+    return false;
+}
+
+class Screens : public ArtTest {
+protected:
+    void SetUp() override {
+        ArtTest::SetUp();
+        if (!game_ready()) GTEST_SKIP() << "no game to run yet";
+    }
+};
+
+TEST_F(Screens, OpeningShowsTheTitleCard) {
+    GameRun game("opening");
+    std::string log;
+    ASSERT_EQ(game.run("wait-text TOLVAR PROJECT PRESENTS\nscreenshot opening.png\n", log), 0) << log;
+
+    // The picture stands opaque at (176, 102), exactly as drawn in its source.
+    const machine::Image shot = game.screenshot("opening.png");
+    machine::Image source;
+    std::string error;
+    ASSERT_TRUE(machine::png_read(art_source("opening.png"), source, &error)) << error;
+    int differ = 0;
+    for (int y = 0; y < source.height; ++y)
+        for (int x = 0; x < source.width; ++x)
+            differ += (shot.rgb[std::size_t(102 + y) * shot.width + 176 + x] & 0xFFFFFF) !=
+                      (source.rgb[std::size_t(y) * source.width + x] & 0xFFFFFF);
+    EXPECT_EQ(differ, 0);
+    expect_matches_reference(game, "opening.png");
+}
+
+TEST_F(Screens, PlayScreenShowsTheFigureAstride) {
+    GameRun game("play");
+    std::string log;
+    ASSERT_EQ(game.run("shift down\nwait-text READY!\nscreenshot play.png\n", log), 0) << log;
+    expect_matches_reference(game, "play.png");
+}
+
+// The walk through the eight steps: after each, the playfield shows exactly
+// the new pose on a clean field.
+TEST_F(Screens, WalkLeavesOnlyTheNewPose) {
+    struct Step {
+        const char* button;
+        int move;  // counts; one count is one pixel at the default sensitivity
+        int left_pattern, left_x, right_pattern, right_x;
+    };
+    // From x 208 to zones 1, 2, 3, 2, 4, 3, 2, 3.
+    const Step steps[] = {
+        {"left", -168, 29, 16, 30, 208},  {"right", 100, 27, 16, 28, 80},
+        {"right", 130, 29, 16, 30, 208},  {"left", -130, 27, 144, 28, 208},
+        {"right", 230, 29, 144, 30, 336}, {"left", -100, 27, 272, 28, 336},
+        {"left", -130, 29, 144, 30, 336}, {"right", 130, 27, 144, 28, 208},
+    };
+    std::string script = "shift down\nwait-text READY!\nshift up\npress left\nwait 1\nrelease left\n"
+                         "wait-text GO!\n";
+    for (int i = 0; i < 8; ++i) {
+        script += "move " + std::to_string(steps[i].move) + "\nwait 3\npress " + steps[i].button +
+                  "\nwait 3\nrelease all\nwait 1\nscreenshot step" + std::to_string(i) + ".png\n";
+    }
+    GameRun game("walk");
+    std::string log;
+    ASSERT_EQ(game.run(script, log), 0) << log;
+
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE("step state " + std::to_string(i));
+        const machine::Image shot = game.screenshot("step" + std::to_string(i) + ".png");
+        ASSERT_EQ(shot.width, machine::kScreenWidth);
+        fill_screen(0);
+        fill_box(2, 48, 49, 175, kPlayfieldColour);
+        pattern_put(steps[i].left_x, 48, steps[i].left_pattern, 2);
+        pattern_put(steps[i].right_x, 48, steps[i].right_pattern, 2);
+        machine::Image fresh = shot;
+        for (int y = 48; y <= 175; ++y)
+            for (int x = 16; x <= 399; ++x)
+                fresh.rgb[std::size_t(y) * fresh.width + x] = shown(kPlayPalette[pixel(x, y)]);
+        const Difference d = compare(shot, fresh, 16, 48, 399, 175);
+        EXPECT_EQ(d.count, 0) << "first difference at (" << d.x << ", " << d.y << ")";
+    }
+}
+
+}  // namespace
+}  // namespace art_test

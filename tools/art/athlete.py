@@ -136,8 +136,8 @@ def draw(canvas, pose, facing="back", k=1.0, ox=0.0, oy=0.0, floor=None,
     if facing == "back":
         # The back of the head: hair all over it down to the nape, the ears
         # just showing at the sides.
-        g.add(ellipse(hcx - R(5.1), hcy + R(0.6), R(1.2), R(1.7)), colour(SKIN), colour(TAN))
-        g.add(ellipse(hcx + R(5.1), hcy + R(0.6), R(1.2), R(1.7)), colour(SKIN), colour(TAN))
+        g.add(ellipse(hcx - R(4.9), hcy + R(0.8), R(1.0), R(1.5)), colour(SKIN), colour(TAN))
+        g.add(ellipse(hcx + R(4.9), hcy + R(0.8), R(1.0), R(1.5)), colour(SKIN), colour(TAN))
         hair = within(ellipse(hcx, hcy - R(0.2), R(5.1), R(6.0)),
                       rect(-999, -999, 9999, int(hcy + R(5.6))))
         g.add(hair, colour(INK))
@@ -178,8 +178,8 @@ ASTRIDE = Pose(centre=32, top=17,
 # last 32 the right one (see figure.py for the gap between them). The body
 # stays over the bent leg; the other leg reaches across.
 STRETCHED = Pose(centre=16, top=22,
-                 elbows=((5.0, 30.0), (27.0, 28.0)),
-                 hands=((3.5, 36.5), (29.0, 34.0)),
+                 elbows=((4.5, 29.5), (26.5, 27.0)),
+                 hands=((3.5, 36.0), (28.0, 31.0)),
                  knees=((7.0, 50.0), (39.0, 51.0)),
                  ankles=((7.5, 58.5), (57.0, 58.5)),
                  lean=0.8)

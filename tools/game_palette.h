@@ -1,0 +1,21 @@
+// The game's sixteen colours (red, green, blue, 0..15 each), as the game
+// shows them at start-up; the art tools match PNG colours against them.
+#pragma once
+
+#include <cstdint>
+
+namespace tools {
+
+constexpr std::uint8_t kGamePalette[16][3] = {
+    {0, 0, 0},   {0, 0, 12},  {11, 3, 0},   {8, 0, 12},  {4, 12, 5},  {0, 14, 14},
+    {15, 13, 0}, {15, 12, 11}, {9, 9, 9},   {0, 0, 15},  {14, 4, 0},  {13, 13, 13},
+    {12, 15, 12}, {8, 6, 5},  {13, 9, 6},   {15, 15, 15},
+};
+
+// 0x00RRGGBB of a colour shown on the screen: every component times 17.
+constexpr std::uint32_t palette_rgb(const std::uint8_t entry[3]) {
+    return std::uint32_t(entry[0] * 17) << 16 | std::uint32_t(entry[1] * 17) << 8 |
+           std::uint32_t(entry[2] * 17);
+}
+
+}  // namespace tools

@@ -1,0 +1,93 @@
+// The WAV writer: what it writes reads back as a 16-bit mono PCM file.
+#include "machine/wav_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<unsigned char> read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t u32(const std::vector<unsigned char>& b, std::size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+std::uint16_t u16(const std::vector<unsigned char>& b, std::size_t at) {
+    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
+std::string tag(const std::vector<unsigned char>& b, std::size_t at) { return std::string(b.begin() + at, b.begin() + at + 4); }
+
+std::string temp_path(const char* name) { return testing::TempDir() + name; }
+
+TEST(WavFileTest, RoundTrip) {
+    const std::string path = temp_path("beeper_round_trip.wav");
+    machine::WavFile wav;
+    ASSERT_TRUE(wav.open(path, 48000));
+    EXPECT_TRUE(wav.is_open());
+    const float first[] = {0.0f, 1.0f, -1.0f, 0.5f};
+    const float second[] = {2.0f, -3.0f, -0.25f};  // clipped, then as is
+    ASSERT_TRUE(wav.write(first, 4));
+    ASSERT_TRUE(wav.write(second, 3));
+    ASSERT_TRUE(wav.close());
+    EXPECT_FALSE(wav.is_open());
+
+    const auto b = read_all(path);
+    ASSERT_EQ(b.size(), 44u + 7 * 2);
+    EXPECT_EQ(tag(b, 0), "RIFF");
+    EXPECT_EQ(u32(b, 4), b.size() - 8);
+    EXPECT_EQ(tag(b, 8), "WAVE");
+    EXPECT_EQ(tag(b, 12), "fmt ");
+    EXPECT_EQ(u32(b, 16), 16u);
+    EXPECT_EQ(u16(b, 20), 1);  // PCM
+    EXPECT_EQ(u16(b, 22), 1);  // mono
+    EXPECT_EQ(u32(b, 24), 48000u);
+    EXPECT_EQ(u32(b, 28), 96000u);
+    EXPECT_EQ(u16(b, 32), 2);
+    EXPECT_EQ(u16(b, 34), 16);
+    EXPECT_EQ(tag(b, 36), "data");
+    EXPECT_EQ(u32(b, 40), 14u);
+    const std::int16_t expected[] = {0, 32767, -32767, 16384, 32767, -32767, -8192};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(static_cast<std::int16_t>(u16(b, 44 + 2 * i)), expected[i]) << i;
+    std::remove(path.c_str());
+}
+
+TEST(WavFileTest, EmptyFileIsStillValid) {
+    const std::string path = temp_path("beeper_empty.wav");
+    {
+        machine::WavFile wav;
+        ASSERT_TRUE(wav.open(path, 44100));
+    }  // closed by its destructor
+    const auto b = read_all(path);
+    ASSERT_EQ(b.size(), 44u);
+    EXPECT_EQ(u32(b, 4), 36u);
+    EXPECT_EQ(u32(b, 24), 44100u);
+    EXPECT_EQ(u32(b, 40), 0u);
+    std::remove(path.c_str());
+}
+
+TEST(WavFileTest, FailuresAreReported) {
+    machine::WavFile wav;
+    EXPECT_FALSE(wav.open("/nonexistent-folder/x.wav", 48000));
+    EXPECT_FALSE(wav.is_open());
+    const float s = 0.0f;
+    EXPECT_FALSE(wav.write(&s, 1));
+
+    // A full device: the data does not all fit, and close() says so.
+    std::FILE* probe = std::fopen("/dev/full", "wb");
+    if (!probe) GTEST_SKIP() << "no /dev/full";
+    std::fclose(probe);
+    ASSERT_TRUE(wav.open("/dev/full", 48000));  // the header is still buffered
+    std::vector<float> lots(100000, 0.25f);
+    wav.write(lots.data(), lots.size());
+    EXPECT_FALSE(wav.close());
+}
+
+}  // namespace

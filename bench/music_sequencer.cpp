@@ -1,0 +1,109 @@
+// The music player's cost: a three-voice song at tempo 240 (2000 timer ticks
+// a second, the busiest the player gets) played for 60 s of machine time,
+// with the beeper's changes drained every retrace as a host does. The wall
+// time this takes, as a fraction of the 60 s played, is the share of the CPU
+// the music needs. Target: under 0.1%.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "machine/beeper.h"
+#include "machine/clock.h"
+#include "music/music.h"
+#include "music/sequencer.h"
+
+namespace {
+
+// Short notes in all three voices, so the reader and the beeper work hard.
+const char* const kSong =
+    "t240 o5 l16 cdefgab>c<bagfedc8. n1 e+f+g+a+ n0 c32d32e32f32 r16 c4\n"
+    ", o3 l8 c g c g < a > e < a > e f4 g4 c2\n"
+    ", o4 l16 egegegeg cececece a8 b8 > c4 < g4 c4\n";
+
+constexpr double kPlayedSeconds = 60.0;
+constexpr double kTarget = 0.001;
+
+std::string write_song() {
+    const auto path = std::filesystem::temp_directory_path() / "bench_music_sequencer.bgm";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return {};
+    std::fputs(kSong, file);
+    std::fclose(file);
+    return path.string();
+}
+
+struct Run {
+    double seconds = 0;
+    std::uint64_t ticks = 0;
+    std::size_t beeper_changes = 0;
+};
+
+// Plays 60 s of machine time; with `music` false only the retrace runs, the
+// machine's own cost that the music does not add.
+Run play(const std::string& path, bool music) {
+    machine::boot(machine::TimerClock::k2_4576MHz, nullptr);
+    if (music) {
+        music_init(8192);
+        if (music_load(path.c_str(), 0, 0) != 0) std::fprintf(stderr, "cannot load the song\n");
+        music_select(1);
+        music_start();
+    }
+    const machine::Clocks until =
+        static_cast<machine::Clocks>(kPlayedSeconds * machine::timer_clock_hz());
+    std::vector<machine::BeeperEvent> changes;
+    Run run;
+    const std::uint64_t retraces = machine::retraces();
+    const auto begin = std::chrono::steady_clock::now();
+    std::uint64_t seen = retraces;
+    while (machine::now() < until) {
+        machine::idle();
+        if (machine::retraces() != seen) {
+            seen = machine::retraces();
+            machine::beeper_drain(changes);
+            run.beeper_changes += changes.size();
+            changes.clear();
+        }
+    }
+    const auto end = std::chrono::steady_clock::now();
+    run.seconds = std::chrono::duration<double>(end - begin).count();
+    run.ticks = music::sequencer.ticks;
+    if (music) music_term();
+    return run;
+}
+
+}  // namespace
+
+int main() {
+    const std::string path = write_song();
+    if (path.empty()) {
+        std::fprintf(stderr, "cannot write the song file\n");
+        return 1;
+    }
+    // Best of several runs: the least disturbed by the rest of the system.
+    Run best_music, best_idle;
+    best_music.seconds = best_idle.seconds = 1e9;
+    for (int i = 0; i < 7; ++i) {
+        const Run m = play(path, true);
+        if (m.seconds < best_music.seconds) best_music = m;
+        const Run idle = play(path, false);
+        if (idle.seconds < best_idle.seconds) best_idle = idle;
+    }
+    std::filesystem::remove(path);
+
+    const double share = std::max(0.0, best_music.seconds - best_idle.seconds) / kPlayedSeconds;
+    const double total_share = best_music.seconds / kPlayedSeconds;
+    std::printf("music sequencer at tempo 240, three voices, %.0f s played: %llu timer ticks, "
+                "%zu beeper changes\n",
+                kPlayedSeconds, static_cast<unsigned long long>(best_music.ticks),
+                best_music.beeper_changes);
+    std::printf("  wall time %.3f ms (machine without music %.3f ms)\n",
+                best_music.seconds * 1e3, best_idle.seconds * 1e3);
+    std::printf("figure: %.5f%% of real time (with the machine's own delivery: %.5f%%)\n",
+                share * 100, total_share * 100);
+    std::printf("target: %.3f%%\n", kTarget * 100);
+    std::printf("ratio: %.4f (figure / target; below 1 meets it)\n", share / kTarget);
+    return share < kTarget ? 0 : 1;
+}

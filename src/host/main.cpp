@@ -11,12 +11,6 @@ int host::run_sdl(const Options&, std::vector<char*>&) {
 }
 #endif
 
-// Stands in until the game's own entry point is linked.
-__attribute__((weak)) int quindel_main(int, char**) {
-    std::fputs("quindel: the game is not built yet\n", stderr);
-    return 1;
-}
-
 int main(int argc, char** argv) {
     host::Options options;
     std::vector<char*> program;

@@ -1,0 +1,116 @@
+#include "game/results.h"
+
+#include "display/glyph.h"
+#include "game/game_state.h"
+#include "game/indicators.h"
+#include "game/screen.h"
+#include "game/songs.h"
+#include "machine/clock.h"
+#include "music/music.h"
+#include "records/record_table.h"
+
+namespace {
+
+enum class Outcome { kNoUpdate, kRecord, kBestLap };
+
+constexpr int kRecordRow = 18;
+constexpr int kRecordLapRow = 19;
+constexpr int kFirstBestLapRow = 20;
+constexpr int kBestLapRow = 21;
+
+std::uint16_t* const RS = record_table + kRecordSplit;
+std::uint16_t* const RL = record_table + kRecordLap;
+std::uint16_t* const B = record_table + kBestLap;
+const std::uint16_t* const split = attempt_result + kSplit;
+const std::uint16_t* const lap = attempt_result + kLap;
+
+void best_lap_put(int i, std::uint16_t attribute) {
+    if (i == 0)
+        tick_time_put(18, kFirstBestLapRow, B[0], attribute);
+    else
+        tick_time_put(10 + 17 * i, kBestLapRow, B[i], attribute);
+}
+
+// A tie is no record.
+Outcome record_test() {
+    if (RS[3] != 0 && split[3] >= RS[3]) return Outcome::kNoUpdate;
+    for (int i = 0; i < 4; ++i) {
+        RS[i] = split[i];
+        RL[i] = lap[i];
+    }
+    for (int i = 0; i < 4; ++i) tick_time_put(18 + 17 * i, kRecordRow, RS[i], kYellow);
+    for (int i = 1; i < 4; ++i) tick_time_put(10 + 17 * i, kRecordLapRow, RL[i], kYellow);
+    return Outcome::kRecord;
+}
+
+// Each lap on its own, laps 2 to 4 first, then lap 1; a tie is no update.
+void best_laps_test(Outcome& outcome) {
+    static constexpr int kOrder[4] = {1, 2, 3, 0};
+    for (int i : kOrder) {
+        if (B[i] != 0 && (lap[i] == 0 || lap[i] >= B[i])) continue;
+        if (outcome == Outcome::kNoUpdate) outcome = Outcome::kBestLap;
+        B[i] = lap[i];
+        best_lap_put(i, kYellow);
+    }
+}
+
+void outcome_show(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::kNoUpdate:
+        song_start(kSongNoUpdate);
+        glyph_put_string(kMessageColumn, kMessageRow, "CAN NOT UPDATE THE RECORD", kWhite);
+        break;
+    case Outcome::kRecord:
+        song_start(kSongRecord);
+        glyph_put_string(kMessageColumn, kMessageRow, "YOU UPDATE THE RECORD!", kWhite);
+        lap_display();
+        break;
+    case Outcome::kBestLap:
+        song_start(kSongBestLap);
+        glyph_put_string(kMessageColumn, kMessageRow, "YOU UPDATE THE LAPTIME!", kWhite);
+        lap_display();
+        break;
+    }
+    music_wait_end();
+    music_stop();
+}
+
+// False when ESC was read before a button went down.
+bool closing_click() {
+    snapshot_copy();
+    while (input_snapshot.buttons == 0) {
+        machine::idle();
+        snapshot_copy();
+        if (escape_read()) return false;
+    }
+    while (input_snapshot.buttons != 0) {
+        machine::idle();
+        snapshot_copy();
+    }
+    return true;
+}
+
+void colours_restore() {
+    for (int i = 0; i < 4; ++i) {
+        tick_numbers_put(18 + 17 * i, 15, 0, kCyan);
+        tick_time_put(18 + 17 * i, kRecordRow, RS[i], kGreen);
+    }
+    for (int i = 1; i < 4; ++i) {
+        tick_numbers_put(10 + 17 * i, 16, 0, kCyan);
+        tick_time_put(10 + 17 * i, kRecordLapRow, RL[i], kGreen);
+        best_lap_put(i, kGreen);
+    }
+    best_lap_put(0, kGreen);
+}
+
+}  // namespace
+
+int results() {
+    if (split[3] == 0) return 0;
+    Outcome outcome = record_test();
+    best_laps_test(outcome);
+    outcome_show(outcome);
+    if (!closing_click()) return 1;
+    colours_restore();
+    return 0;
+}

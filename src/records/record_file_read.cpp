@@ -1,0 +1,116 @@
+// Reading the record file. Each entry is read as three words: the label,
+// a number of at most five characters and the time word. Only the number is
+// kept, by the line's position; labels and time words are not checked.
+#include <cstdio>
+#include <memory>
+
+#include "records/record_file.h"
+
+std::string record_file_name;
+bool record_file_was_read = false;
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// Ctrl-Z ends a file written by DOS text mode, as the physical end does.
+constexpr int kDosEndOfFile = 0x1A;
+constexpr int kNumberWidth = 5;
+
+class WordReader {
+public:
+    explicit WordReader(std::FILE* file) : file_(file) {}
+
+    // Skips one word. Words of any length are consumed without being stored.
+    bool word_skip() {
+        int c = space_skip();
+        if (c == EOF) return false;
+        while (c != EOF && !is_space(c)) c = get();
+        unget(c);
+        return true;
+    }
+
+    // A decimal number of at most five characters, a sign counting as one.
+    // On failure the character that is no digit stays for the next read.
+    bool number_read(std::uint16_t& value) {
+        int c = space_skip();
+        if (c == EOF) return false;
+        int used = 0;
+        bool negative = false;
+        if (c == '+' || c == '-') {
+            negative = c == '-';
+            ++used;
+            c = get();
+        }
+        long number = 0;
+        int digits = 0;
+        while (used < kNumberWidth && c >= '0' && c <= '9') {
+            number = number * 10 + (c - '0');
+            ++digits;
+            ++used;
+            c = get();
+        }
+        unget(c);
+        if (digits == 0) return false;
+        // A 16-bit entry keeps the number modulo 65536, as the original's did.
+        value = static_cast<std::uint16_t>(negative ? -number : number);
+        return true;
+    }
+
+private:
+    static bool is_space(int c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    }
+
+    int get() {
+        if (ended_) return EOF;
+        const int c = std::fgetc(file_);
+        if (c == EOF || c == kDosEndOfFile) {
+            ended_ = true;
+            return EOF;
+        }
+        return c;
+    }
+
+    void unget(int c) {
+        if (c != EOF) std::ungetc(c, file_);
+    }
+
+    int space_skip() {
+        int c = get();
+        while (c != EOF && is_space(c)) c = get();
+        return c;
+    }
+
+    std::FILE* file_;
+    bool ended_ = false;
+};
+
+}  // namespace
+
+bool record_file_parse(const std::string& path, std::uint16_t table[kRecordEntries]) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) return false;
+    WordReader reader(file.get());
+    for (int entry = 0; entry < kRecordEntries; ++entry) {
+        // A failed read leaves its entry and goes on from where it stopped.
+        if (!reader.word_skip()) continue;
+        if (!reader.number_read(table[entry])) continue;
+        reader.word_skip();
+    }
+    return true;
+}
+
+void record_file_read() {
+    record_file_parse(record_file_name, record_table);
+    record_file_was_read = true;
+}
+
+void record_file_keep_stored() {
+    if (record_file_was_read) return;
+    std::uint16_t stored[kRecordEntries] = {};
+    if (!record_file_parse(record_file_name, stored)) return;
+    record_table_merge(record_table, stored);
+}

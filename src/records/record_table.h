@@ -1,0 +1,22 @@
+// The record table: the split and lap times of the record attempt and the
+// best time of each lap, in frame ticks (0: no value yet; smaller is better).
+#pragma once
+
+#include <cstdint>
+
+constexpr int kRecordEntries = 12;
+// First entry of each group of four: the record attempt's splits at 5, 10,
+// 15 and 20 crossings, its four laps, and the best of each lap.
+constexpr int kRecordSplit = 0;
+constexpr int kRecordLap = 4;
+constexpr int kBestLap = 8;
+// RECORD(20): the record itself; 0 while there is none.
+constexpr int kRecordTotal = kRecordSplit + 3;
+
+extern std::uint16_t record_table[kRecordEntries];
+
+// Keeps the better records of `table` and `stored`: the record attempt with
+// the smaller non-zero RECORD(20) (its eight entries together; a tie keeps
+// `table`'s), and each best lap as the smaller non-zero of the two.
+void record_table_merge(std::uint16_t table[kRecordEntries],
+                        const std::uint16_t stored[kRecordEntries]);

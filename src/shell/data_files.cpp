@@ -1,0 +1,70 @@
+#include "shell/data_files.h"
+
+#include "display/console.h"
+#include "display/glyph.h"
+#include "display/pattern.h"
+#include "music/music.h"
+#include "records/record_file.h"
+#include "shell/base_name.h"
+#include "shell/messages.h"
+
+std::string font_file_name;
+std::string music_file_name;
+std::string pattern_file_name;
+
+namespace {
+
+constexpr std::int16_t kVoiceBufferBytes = 8192;
+
+void names_form() {
+    font_file_name = base_name + ".FNT";
+    pattern_file_name = base_name + ".C32";
+    music_file_name = base_name + ".BGM";
+    record_file_name = base_name + ".SCR";
+}
+
+// The file name goes directly before its message, with no line break.
+void report(const std::string& name, const char* text) {
+    console_write(name.c_str());
+    console_write(text);
+}
+
+// False when the loading is to end here.
+bool music_load_reported() {
+    switch (music_load(music_file_name.c_str(), 0, 0)) {
+    case 0: return true;
+    case 1: report(music_file_name, message::kMusicCannotOpen); return false;
+    case 2: report(music_file_name, message::kMusicFormat); return false;
+    case 3: console_write(message::kMusicOverflow); return false;
+    case 4: report(music_file_name, message::kMusicTooManySongs); return false;
+    default: return false;
+    }
+}
+
+void patterns_load_reported() {
+    switch (pattern_file_load(pattern_file_name.c_str())) {
+    case -31: console_write(message::kPatternTooMany); break;
+    case -13: console_write(message::kPatternFormat); break;
+    case -8: console_write(message::kPatternNoMemory); break;
+    case -2: console_write(message::kPatternCannotOpen); break;
+    default: break;  // the number of patterns loaded
+    }
+}
+
+}  // namespace
+
+void data_files_load() {
+    names_form();
+    glyph_font_save();
+    if (font_file_load(font_file_name.c_str()) == 0) {
+        report(font_file_name, message::kFontUnreadable);
+        return;
+    }
+    if (music_init(kVoiceBufferBytes) != 0) {
+        console_write(message::kMusicNoMemory);
+        return;
+    }
+    if (!music_load_reported()) return;
+    patterns_load_reported();
+    record_file_read();
+}

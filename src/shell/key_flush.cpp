@@ -1,0 +1,5 @@
+#include "shell/key_flush.h"
+
+#include "display/keyboard.h"
+
+void key_flush() { key_buffer_flush(); }

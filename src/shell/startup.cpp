@@ -1,0 +1,56 @@
+#include <cstring>
+
+#include "display/console.h"
+#include "display/graphics.h"
+#include "display/keyboard.h"
+#include "display/mouse.h"
+#include "display/system.h"
+#include "game/opening.h"
+#include "game/play_screen.h"
+#include "shell/base_name.h"
+#include "shell/command_line.h"
+#include "shell/data_files.h"
+#include "shell/key_flush.h"
+#include "shell/lifecycle.h"
+
+namespace {
+
+constexpr std::uint8_t kGamePalette[16][3] = {
+    {0, 0, 0},   {0, 0, 12},   {11, 3, 0},  {8, 0, 12},  {4, 12, 5},  {0, 14, 14},
+    {15, 13, 0}, {15, 12, 11}, {9, 9, 9},   {0, 0, 15},  {14, 4, 0},  {13, 13, 13},
+    {12, 15, 12}, {8, 6, 5},   {13, 9, 6},  {15, 15, 15},
+};
+
+// A resident 30-line driver answers 128 or more.
+constexpr int kLine30Present = 128;
+
+}  // namespace
+
+void startup(const char* argv0) {
+    key_flush();
+    graphics_start();
+    function_keys_capture();
+    frame_wait();
+    std::memcpy(palette_table, kGamePalette, sizeof palette_table);
+    palette_show();
+    text_screen_save(1);
+    // Cursor off, function-key row off, text screen cleared.
+    console_write("\x1b[>5h\x1b[>1h\x1b[2J");
+    if (line30_detect() >= kLine30Present) {
+        line30_begin();
+        line30_set_mode(0x9000);
+    }
+    ctrl_c_ignore();
+    bios_flag_set();
+    // Display page and access page 0: this machine has only page 0.
+    graphics_clear();
+    mouse_start(0, 4);
+    mouse_set_position(208, 184);
+    mouse_set_ratio(4 * mouse_sensitivity, 4 * mouse_sensitivity);
+    base_name_form(argv0);
+    data_files_load();
+    opening();
+    graphics_clear();
+    play_screen();
+    frame_counter = 0;
+}

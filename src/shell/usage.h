@@ -1,0 +1,4 @@
+#pragma once
+
+// Writes the ten lines of the usage screen to the console.
+void usage_show();

@@ -73,8 +73,8 @@ void terminal_write(std::string_view text, bool ansi) {
     };
     while (i < text.size()) {
         if (text[i] != '\x1b') {
-            // Skip whole double-byte characters: a trail byte may be 0x1B-free
-            // but must not be split from its lead.
+            // Whole double-byte characters: a run never ends between a lead
+            // byte and its trail.
             const unsigned char b = static_cast<unsigned char>(text[i]);
             i += (sjis::is_lead(b) && i + 1 < text.size()) ? 2 : 1;
             continue;

@@ -1,9 +1,21 @@
 #!/bin/sh
-# Builds everything and runs the whole test suite.
+# Builds everything and runs the whole test suite; then builds it again with
+# clang under AddressSanitizer and UndefinedBehaviorSanitizer, runs the whole
+# suite once more there, and runs every fuzz target for a minute.
 set -e
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
-cd build
-ctest --output-on-failure -j"$(nproc)"
+cmake --build build -j"$jobs"
+(cd build && ctest --output-on-failure -j"$jobs")
+
+# The sanitizer build. Clang warns about the brace elision of the generated
+# character ROM table, which GCC's -Wall accepts; that is noise here.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS=-Wno-missing-braces -DQUINDEL_SANITIZE=ON -DQUINDEL_FUZZ=ON >/dev/null
+cmake --build build-sanitize -j"$jobs"
+export ASAN_OPTIONS=detect_leaks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+(cd build-sanitize && ctest --output-on-failure -j"$jobs")
+scripts/fuzz.sh "${QUINDEL_FUZZ_SECONDS:-60}"

@@ -1,0 +1,25 @@
+# libFuzzer targets: every tests/fuzz/<reader>.cpp becomes fuzz_<reader>.
+# The libraries get coverage instrumentation so the fuzzer sees into them;
+# the sanitizers come from QUINDEL_SANITIZE.
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "QUINDEL_FUZZ needs clang: -DCMAKE_CXX_COMPILER=clang++")
+endif()
+if(NOT QUINDEL_SANITIZE)
+  message(FATAL_ERROR "QUINDEL_FUZZ needs -DQUINDEL_SANITIZE=ON")
+endif()
+
+target_compile_options(quindel_core PRIVATE -fsanitize=fuzzer-no-link)
+target_compile_options(quindel_headless PRIVATE -fsanitize=fuzzer-no-link)
+
+file(GLOB fuzz_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/*.cpp)
+set(fuzz_targets)
+foreach(source ${fuzz_sources})
+  get_filename_component(name ${source} NAME_WE)
+  add_executable(fuzz_${name} ${source})
+  target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(fuzz_${name} PRIVATE quindel_headless)
+  target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  list(APPEND fuzz_targets fuzz_${name})
+endforeach()
+add_custom_target(fuzz_all DEPENDS ${fuzz_targets})

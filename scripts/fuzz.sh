@@ -1,0 +1,53 @@
+#!/bin/sh
+# Runs libFuzzer targets of the sanitizer build (build-sanitize) on a copy of
+# their seed corpus, so the repository is never written.
+#
+#   scripts/fuzz.sh [SECONDS [TARGET...]]
+#
+# SECONDS defaults to 60 per target; TARGET is the name of a tests/fuzz/*.cpp
+# (pattern_file, font_file, music_load, record_file, script_parse), all by
+# default. Any crash, overrun, leak, undefined behaviour or input slower than
+# 25 s fails the run; the input that did it lands in build-sanitize/fuzz/artifacts/.
+set -e
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+[ $# -gt 0 ] && shift
+targets="$*"
+if [ -z "$targets" ]; then
+  targets=$(for f in tests/fuzz/*.cpp; do basename "$f" .cpp; done)
+fi
+
+build=build-sanitize
+work=$build/fuzz
+mkdir -p "$work/artifacts"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+
+failed=""
+for target in $targets; do
+  program=$build/fuzz_$target
+  if [ ! -x "$program" ]; then
+    echo "fuzz: $program is not built (scripts/test.sh or cmake --build $build --target fuzz_all)" >&2
+    exit 1
+  fi
+  corpus=$work/corpus/$target
+  rm -rf "$corpus"
+  mkdir -p "$corpus"
+  if [ -d tests/fuzz/corpus/"$target" ]; then
+    cp tests/fuzz/corpus/"$target"/* "$corpus"/
+  fi
+  echo "fuzz: $target for $seconds s"
+  if "$program" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
+       -artifact_prefix="$work/artifacts/$target-" \
+       "$corpus" >"$work/$target.log" 2>&1; then
+    grep "^Done" "$work/$target.log"
+  else
+    echo "fuzz: $target FAILED; its log is $work/$target.log:" >&2
+    grep -A40 -E "ERROR: |runtime error|fuzz invariant|SUMMARY" "$work/$target.log" | head -60 >&2
+    failed="$failed $target"
+  fi
+done
+if [ -n "$failed" ]; then
+  echo "fuzz: failed:$failed" >&2
+  exit 1
+fi

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "machine/beeper.h"
+#include "machine/bios_area.h"
 #include "machine/input.h"
 #include "machine/video_reset.h"
 
@@ -60,6 +61,7 @@ void boot(TimerClock clock, Driver* driver) {
     video_reset();
     input_reset();
     beeper_reset();
+    bios_area_reset();
 }
 
 Driver* driver() { return clock_state.driver; }

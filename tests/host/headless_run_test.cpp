@@ -1,0 +1,98 @@
+// The headless host end to end: the real game under a script, with every
+// kind of output it writes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "machine/png_file.h"
+#include "support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::fresh_folder;
+using test_support::read_file;
+using test_support::run_program;
+using test_support::write_file;
+
+// A folder holding a copy of the game with its data files, as a player has it.
+fs::path game_folder(const std::string& name) {
+    const auto folder = fresh_folder(name);
+    fs::copy_file(QUINDEL_BINARY, folder / "quindel");
+    for (const char* data : {"quindel.FNT", "quindel.C32", "quindel.BGM"}) {
+        const fs::path source = fs::path(QUINDEL_BUILD_DIR) / data;
+        if (fs::exists(source)) fs::copy_file(source, folder / data);
+    }
+    return folder;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(HeadlessRun, ScriptDrivesTheGameAndEveryOutputIsWritten) {
+    const auto folder = game_folder("host-run");
+    write_file(folder / "run.script",
+               "shift down\n"
+               "wait-text READY!\n"
+               "screenshot ready.png\n"
+               "text ready.txt\n"
+               "attrs ready.attrs\n");
+    const auto r = run_program((folder / "quindel").string(),
+                               {"--headless", "--script", "run.script", "--wav", "run.wav",
+                                "--beeper-log", "beeper.log"},
+                               folder);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    machine::Image shot;
+    ASSERT_TRUE(machine::png_read((folder / "ready.png").string(), shot));
+    EXPECT_EQ(shot.width, 640);
+    EXPECT_EQ(shot.height, 400);
+
+    const auto text = lines_of(read_file(folder / "ready.txt"));
+    ASSERT_EQ(text.size(), 25u);
+    EXPECT_NE(text[13].find("R E A D Y !"), std::string::npos) << text[13];
+    const auto attrs = lines_of(read_file(folder / "ready.attrs"));
+    ASSERT_EQ(attrs.size(), 25u);
+    for (const auto& line : attrs) EXPECT_EQ(line.size(), 80u);
+    EXPECT_EQ(attrs[13].substr(4, 12), "wwwwwwwwwwww") << attrs[13];
+
+    // Every line of the beeper log has its form.
+    const std::string log = read_file(folder / "beeper.log");
+    const std::regex line_form("[0-9]+ (count [0-9]+|on|off)");
+    for (const auto& line : lines_of(log)) EXPECT_TRUE(std::regex_match(line, line_form)) << line;
+
+    const std::string wav = read_file(folder / "run.wav");
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 4), "WAVE");
+}
+
+TEST(HeadlessRun, RuntimeFaultsEndWithStatusTwo) {
+    const auto folder = game_folder("host-run-faults");
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"shift down\nwait-text NEVER-SHOWN\n",
+         "quindel: s.script:2: 'NEVER-SHOWN' did not appear within 4000 retraces"},
+        {"wait 2\nscreenshot no/such/folder/x.png\n", "quindel: s.script:2: cannot write"},
+        {"wait 2\ntext no/such/folder/x.txt\n", "quindel: s.script:2: cannot write"},
+    };
+    for (const auto& c : cases) {
+        write_file(folder / "s.script", c.script);
+        const auto r = run_program((folder / "quindel").string(),
+                                   {"--headless", "--script", "s.script"}, folder);
+        EXPECT_EQ(r.status, 2) << c.script;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace

@@ -67,6 +67,25 @@ double render_seconds(std::uint32_t timer_hz, std::uint64_t& samples) {
     return seconds_since(start);
 }
 
+// The heaviest stream there is: the rest tone (count 25, an edge every
+// 12.5 clocks) for the whole minute, as when every voice rests.
+double render_rest_seconds() {
+    const std::uint32_t timer_hz = machine::kClockHz24576;
+    const machine::Clocks end = static_cast<machine::Clocks>(kMachineSeconds * timer_hz);
+    machine::BeeperRenderer renderer(timer_hz);
+    std::vector<float> pcm;
+    pcm.reserve(4096);
+    const auto start = std::chrono::steady_clock::now();
+    renderer.push({0, machine::BeeperChange::kCount, 25});
+    renderer.push({0, machine::BeeperChange::kOn, 0});
+    for (machine::Clocks at = machine::kRetracePeriod24576;; at += machine::kRetracePeriod24576) {
+        pcm.clear();
+        renderer.render(at < end ? at : end, pcm);
+        if (at >= end) break;
+    }
+    return seconds_since(start);
+}
+
 void report(const char* what, double figure, const char* unit, double target, bool at_least) {
     const double ratio = at_least ? figure / target : target / figure;
     std::printf("%-44s %12.1f %s / target %s %.1f %s / ratio %.2f%s\n", what, figure, unit, at_least ? ">=" : "<=",
@@ -90,5 +109,7 @@ int main() {
         std::printf("render: %llu samples\n", static_cast<unsigned long long>(samples));
         report(what, took * 1000.0, "ms", kMachineSeconds * 10.0, false);
     }
+    report("render 60 s of the rest tone alone, ms", render_rest_seconds() * 1000.0, "ms", kMachineSeconds * 10.0,
+           false);
     return 0;
 }

@@ -33,6 +33,8 @@ public:
     bool high() const { return high_; }
     // The period of the half-cycle under way.
     std::uint32_t period() const { return period_; }
+    // A count written and not yet taken.
+    bool count_pending() const { return pending_ != 0; }
     // When the half-cycle under way ends.
     Clocks next_edge() const { return next_; }
 

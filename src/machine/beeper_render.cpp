@@ -176,8 +176,10 @@ std::size_t BeeperRenderer::render(Clocks until, std::vector<float>& out) {
     while (true) {
         const bool have_event = s.next_event < s.events.size() && s.events[s.next_event].time < until;
         const Clocks event_time = have_event ? s.events[s.next_event].time : until;
-        // Edges come before a change at the same clock.
-        if (!s.gate) s.counter.pass_edges_before(event_time);
+        // Edges come before a change at the same clock. Where they cannot
+        // move the speaker, they are passed in one go.
+        if (!s.gate || (s.counter.period() == 1 && !s.counter.count_pending()))
+            s.counter.pass_edges_before(event_time);
         while (s.counter.next_edge() <= event_time && s.counter.next_edge() < until) {
             const Clocks time = s.counter.next_edge();
             s.counter.pass_edge();

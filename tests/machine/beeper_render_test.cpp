@@ -159,13 +159,13 @@ INSTANTIATE_TEST_SUITE_P(Counts, BeeperGateTest,
 // A music-like stream: notes, rests above hearing, counts written at and
 // between edges, a restart and gate changes.
 std::vector<BeeperEvent> music_stream(std::uint32_t timer_hz) {
-    const std::uint16_t counts[] = {5586, 9398, 25, 18796, 2793, 30, 1229};
+    const std::uint16_t counts[] = {5586, 9398, 25, 18796, 1, 2793, 30, 1229};
     std::vector<BeeperEvent> events{{0, BeeperChange::kInit, 5586}, {0, BeeperChange::kOn, 0},
                                     {2793, BeeperChange::kCount, 9398}};  // right at the first edge
     const Clocks slice = seconds(timer_hz, 0.02);
     for (int i = 1; i < 15; ++i) {
         const Clocks t = static_cast<Clocks>(i) * slice + static_cast<Clocks>(i * 37);
-        events.push_back({t, BeeperChange::kCount, counts[i % 7]});
+        events.push_back({t, BeeperChange::kCount, counts[i % 8]});
         if (i == 6) events.push_back({t, BeeperChange::kOff, 0});
         if (i == 8) events.push_back({t + 11, BeeperChange::kOn, 0});
         if (i == 11) events.push_back({t + 5, BeeperChange::kInit, 7458});

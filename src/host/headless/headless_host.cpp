@@ -57,6 +57,10 @@ public:
         run_script();
         if (quit_signal_received()) quit_ = true;
         if (quit_) {
+            // Whoever closes the game has let go of the mouse and SHIFT: a
+            // held button would keep the game in its wait for the release.
+            machine::mouse_buttons_set(0);
+            machine::shift_set(false);
             if (++quit_retraces_ > kQuitGrace)
                 throw HostFault("the program did not end within " + std::to_string(kQuitGrace) +
                                 " retraces of being asked to");

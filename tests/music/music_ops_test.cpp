@@ -144,6 +144,15 @@ TEST_F(Operations, RepeatOffEndsTheSongByItself) {
     EXPECT_EQ(drain().back().kind, BeeperChange::kOff);
 }
 
+TEST_F(Operations, StartTurnsRepeatOnAgain) {
+    ASSERT_EQ(music_select(1), 0);
+    ASSERT_EQ(music_start(), 0);
+    music_repeat_off();
+    ASSERT_EQ(music_start(), 0);
+    run_steps(48);
+    EXPECT_EQ(music::sequencer.playing, 1);  // into its second pass
+}
+
 TEST_F(Operations, SelectEmptiesTheEndedSet) {
     ASSERT_EQ(music_select(2), 0);
     ASSERT_EQ(music_start(), 0);

@@ -1,0 +1,105 @@
+// The beeper through the sound card: 48 kHz mono, a 512-frame device buffer
+// and about one and a half retraces queued ahead of it. The game's thread
+// renders each retrace's sound a retrace ahead; the card's thread takes it
+// from the queue.
+#include <algorithm>
+
+#include "host/sdl/sdl_host.h"
+
+namespace host::sdl {
+namespace {
+
+constexpr int kDeviceFrames = 512;
+constexpr std::size_t kQueueCapacity = 16384;
+// About one retrace of sound (850.7 samples at 2.4576 MHz and at 1.9968 MHz).
+constexpr std::size_t kRetraceSamples = 851;
+// Queued just before a retrace's sound is added: the queue then swings
+// between one and two retraces, one and a half on average.
+constexpr std::size_t kTargetBefore = kRetraceSamples;
+// Beyond these the card's clock and ours have drifted apart (or a stall
+// happened): the queue is brought back to the target.
+constexpr std::size_t kHighAfter = 3 * kRetraceSamples;
+constexpr std::size_t kLowBefore = kRetraceSamples / 4;
+
+}  // namespace
+
+void SDLCALL SdlHost::audio_callback(void* self, Uint8* stream, int len) {
+    auto* host = static_cast<SdlHost*>(self);
+    host->audio_.queue->read(reinterpret_cast<float*>(stream), static_cast<std::size_t>(len) / sizeof(float));
+}
+
+void SdlHost::audio_open() {
+    if (options_.mute || audio_.device) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "quindel: no sound (%s); the game plays silent\n", SDL_GetError());
+        options_.mute = true;
+        return;
+    }
+    audio_.queue = std::make_unique<AudioQueue>(kQueueCapacity);
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(machine::kSampleRate);
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = kDeviceFrames;
+    want.callback = audio_callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    audio_.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!audio_.device) {
+        std::fprintf(stderr, "quindel: no sound (%s); the game plays silent\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audio_.queue.reset();
+        options_.mute = true;
+        return;
+    }
+    const std::vector<float> rest(kTargetBefore, 0.0f);
+    audio_.queue->write(rest.data(), rest.size());
+    SDL_PauseAudioDevice(audio_.device, 0);
+}
+
+void SdlHost::audio_close() {
+    if (!audio_.device) return;
+    SDL_CloseAudioDevice(audio_.device);
+    audio_.device = 0;
+    audio_.queue.reset();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlHost::audio_produce(machine::Clocks until) {
+    audio_.events.clear();
+    machine::beeper_drain(audio_.events);
+    for (const auto& e : audio_.events) {
+        if (audio_.beeper_log.is_open()) {
+            audio_.beeper_log << e.time << ' ';
+            switch (e.kind) {
+            case machine::BeeperChange::kInit:
+            case machine::BeeperChange::kCount: audio_.beeper_log << "count " << e.count << '\n'; break;
+            case machine::BeeperChange::kOn: audio_.beeper_log << "on\n"; break;
+            case machine::BeeperChange::kOff: audio_.beeper_log << "off\n"; break;
+            }
+        }
+        if (audio_.renderer) audio_.renderer->push(e);
+    }
+    if (!audio_.renderer) return;
+    audio_.samples.clear();
+    audio_.renderer->render(until, audio_.samples);
+    if (audio_.wav.is_open()) audio_.wav.write(audio_.samples.data(), audio_.samples.size());
+    if (!audio_.queue || audio_.samples.empty()) return;
+
+    const std::size_t depth = audio_.queue->depth();
+    std::size_t skip = 0;
+    if (depth + audio_.samples.size() > kHighAfter) {
+        // The card plays slower than we make sound: leave out the oldest.
+        skip = std::min(audio_.samples.size(), depth + audio_.samples.size() - (kTargetBefore + kRetraceSamples));
+        audio_.dropped += skip;
+    } else if (depth < kLowBefore && audio_.queue->reads() > 0) {
+        // The card ran short (it has held its level meanwhile): put the
+        // cushion back, at the level the new sound starts from.
+        const std::vector<float> pad(kTargetBefore - depth, audio_.samples.front());
+        audio_.queue->write(pad.data(), pad.size());
+        audio_.padded += pad.size();
+    }
+    audio_.queue->write(audio_.samples.data() + skip, audio_.samples.size() - skip);
+}
+
+}  // namespace host::sdl

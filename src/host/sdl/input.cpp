@@ -1,0 +1,106 @@
+// Window events: the mouse (relative while held), the keyboard, focus and
+// closing. Input is gathered here and given to the machine only just before
+// a retrace, so each retrace sees everything that happened before it.
+#include "host/sdl/key_map.h"
+#include "host/sdl/sdl_host.h"
+#include "machine/input.h"
+
+namespace host::sdl {
+namespace {
+
+std::uint8_t button_bit(Uint8 button) {
+    if (button == SDL_BUTTON_LEFT) return machine::kButtonLeft;
+    if (button == SDL_BUTTON_RIGHT) return machine::kButtonRight;
+    return 0;
+}
+
+}  // namespace
+
+void SdlHost::handle_event(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT: quit_requested_ = true; break;
+    case SDL_WINDOWEVENT:
+        if (!win_.window || e.window.windowID != SDL_GetWindowID(win_.window)) break;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            win_.focused = true;
+            if (!input_.focus_seen) {
+                input_.focus_seen = true;
+                mouse_hold(true);
+            }
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            win_.focused = false;
+            mouse_hold(false);
+            input_.left_shift = input_.right_shift = false;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: window_resized(); break;
+        case SDL_WINDOWEVENT_EXPOSED: win_.needs_present = true; break;
+        case SDL_WINDOWEVENT_CLOSE: quit_requested_ = true; break;
+        default: break;
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (win_.mouse_held) {
+            int cx = 0;
+            int cy = 0;
+            input_.scaler.scale(e.motion.xrel, e.motion.yrel, input_.scale_screen, cx, cy);
+            input_.dx += cx;
+            input_.dy += cy;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (!win_.mouse_held) {
+            // This click only hands the mouse back to the game.
+            mouse_hold(true);
+            break;
+        }
+        input_.buttons |= button_bit(e.button.button);
+        break;
+    case SDL_MOUSEBUTTONUP: input_.buttons &= ~button_bit(e.button.button); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: handle_key(e.key); break;
+    case SDL_TEXTINPUT:
+        for (const char* c = e.text.text; *c; ++c)
+            if (*c > 0x20 && *c < 0x7F) input_.keys.push_back(static_cast<std::uint8_t>(*c));
+        break;
+    default: break;
+    }
+}
+
+void SdlHost::handle_key(const SDL_KeyboardEvent& key) {
+    const bool down = key.state == SDL_PRESSED;
+    const SDL_Keycode sym = key.keysym.sym;
+    if (sym == SDLK_LSHIFT) input_.left_shift = down;
+    if (sym == SDLK_RSHIFT) input_.right_shift = down;
+    if (!down) return;
+    if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT)) {
+        if (!key.repeat) window_toggle_fullscreen();
+        return;
+    }
+    if (sym == SDLK_F12) {
+        if (!key.repeat) screenshot();
+        return;
+    }
+    // Held keys repeat, as the PC-98 keyboard's do.
+    if (const std::uint16_t code = key_code_of(sym)) input_.keys.push_back(code);
+}
+
+void SdlHost::input_deliver(std::uint64_t retrace) {
+    RetraceInput in;
+    in.dx = input_.dx;
+    in.dy = input_.dy;
+    in.buttons = input_.buttons;
+    in.shift = input_.left_shift || input_.right_shift;
+    in.keys.swap(input_.keys);
+    in.quit = quit_requested_;
+    input_.dx = input_.dy = 0;
+
+    if (in.dx != 0 || in.dy != 0) machine::mouse_motion_add(in.dx, in.dy);
+    machine::mouse_buttons_set(in.buttons);
+    machine::shift_set(in.shift);
+    for (const std::uint16_t code : in.keys) machine::key_type(code);
+    if (recorder_) recorder_->retrace(retrace, in);
+}
+
+}  // namespace host::sdl

@@ -1,0 +1,161 @@
+// The window: opened when the graphics display goes on, closed when it goes
+// off; shows the composed screen at a whole scale, letterboxed.
+#include <sys/stat.h>
+
+#include <cstring>
+#include <ctime>
+
+#include "host/sdl/sdl_host.h"
+#include "machine/png_file.h"
+#include "machine/video.h"
+
+namespace host::sdl {
+namespace {
+
+constexpr int kW = machine::kScreenWidth;
+constexpr int kH = machine::kScreenHeight;
+// A display slower than the game's 56.42 Hz cannot wait for its refresh at
+// every frame without falling behind.
+constexpr int kVsyncMinHz = 57;
+
+[[noreturn]] void cannot_open(const char* what) {
+    throw HostExit(1, std::string("cannot open a window: ") + what +
+                          " (use --headless to run without one)");
+}
+
+}  // namespace
+
+void SdlHost::window_open() {
+    if (win_.window) return;
+    if (!video_ready_) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) cannot_open(SDL_GetError());
+        video_ready_ = true;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    int scale = options_.scale;
+    if (scale <= 0) {
+        SDL_Rect usable{};
+        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? default_scale(usable.w, usable.h) : 1;
+    }
+    win_.scale = scale;
+    win_.fullscreen = options_.fullscreen;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (win_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    win_.window = SDL_CreateWindow("Quindel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW * scale,
+                                   kH * scale, flags);
+    if (!win_.window) cannot_open(SDL_GetError());
+    SDL_SetWindowMinimumSize(win_.window, kW / 4, kH / 4);
+
+    SDL_DisplayMode mode{};
+    win_.vsync = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(win_.window), &mode) == 0 &&
+                 mode.refresh_rate >= kVsyncMinHz;
+    win_.renderer = SDL_CreateRenderer(win_.window, -1, win_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (!win_.renderer) win_.renderer = SDL_CreateRenderer(win_.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!win_.renderer) cannot_open(SDL_GetError());
+    win_.texture = SDL_CreateTexture(win_.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
+    if (!win_.texture) cannot_open(SDL_GetError());
+
+    win_.frame.assign(kW * kH, 0);
+    win_.shown.assign(kW * kH, 0);
+    SDL_UpdateTexture(win_.texture, nullptr, win_.shown.data(), kW * 4);
+    win_.needs_present = true;
+    win_.mouse_held = false;
+    win_.focused = false;
+    window_resized();
+    window_title();
+    // Virtual time starts against the wall clock from here: opening the
+    // window took time that the game should not have to catch up.
+    pacer_.start(wall_now(), machine::now());
+    if (timing_) std::fprintf(timing_, "window-open %lld\n", static_cast<long long>(wall_now()));
+}
+
+void SdlHost::window_close() {
+    if (!win_.window) return;
+    mouse_hold(false);
+    SDL_DestroyTexture(win_.texture);
+    SDL_DestroyRenderer(win_.renderer);
+    SDL_DestroyWindow(win_.window);
+    win_.texture = nullptr;
+    win_.renderer = nullptr;
+    win_.window = nullptr;
+    // Input held at the window does not stay held without it.
+    input_.buttons = 0;
+    input_.left_shift = input_.right_shift = false;
+    if (timing_) std::fprintf(timing_, "window-close %lld\n", static_cast<long long>(wall_now()));
+}
+
+void SdlHost::window_compose() {
+    machine::compose(win_.frame.data());
+    if (std::memcmp(win_.frame.data(), win_.shown.data(), win_.frame.size() * 4) == 0) return;
+    SDL_UpdateTexture(win_.texture, nullptr, win_.frame.data(), kW * 4);
+    win_.frame.swap(win_.shown);
+    win_.needs_present = true;
+}
+
+void SdlHost::window_present() {
+    if (!win_.needs_present) return;
+    SDL_SetRenderDrawColor(win_.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(win_.renderer);
+    const SDL_Rect dst{win_.screen.x, win_.screen.y, win_.screen.w, win_.screen.h};
+    SDL_RenderCopy(win_.renderer, win_.texture, nullptr, &dst);
+    SDL_RenderPresent(win_.renderer);
+    win_.needs_present = false;
+}
+
+void SdlHost::window_resized() {
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(win_.renderer, &w, &h) != 0) SDL_GetWindowSize(win_.window, &w, &h);
+    // Mouse motion comes in window coordinates; on a high-density display
+    // the renderer's pixels may be finer.
+    int ww = w;
+    int wh = h;
+    SDL_GetWindowSize(win_.window, &ww, &wh);
+    win_.screen = screen_rect(w, h);
+    input_.scale_screen = win_.screen;
+    if (w > 0 && ww > 0 && w != ww) {
+        input_.scale_screen.w = win_.screen.w * ww / w;
+        input_.scale_screen.h = win_.screen.h * wh / h;
+    }
+    win_.needs_present = true;
+}
+
+void SdlHost::window_toggle_fullscreen() {
+    win_.fullscreen = !win_.fullscreen;
+    SDL_SetWindowFullscreen(win_.window, win_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_resized();
+}
+
+void SdlHost::window_title() {
+    SDL_SetWindowTitle(win_.window, win_.mouse_held ? "Quindel - the mouse is in the game (leave the window to free it)"
+                                                    : "Quindel - click in the window to play");
+}
+
+void SdlHost::mouse_hold(bool hold) {
+    if (!win_.window || win_.mouse_held == hold) return;
+    SDL_SetRelativeMouseMode(hold ? SDL_TRUE : SDL_FALSE);
+    win_.mouse_held = hold;
+    if (!hold) input_.buttons = 0;
+    input_.scaler.reset();
+    window_title();
+}
+
+void SdlHost::screenshot() {
+    std::vector<std::uint32_t> rgb(kW * kH);
+    machine::compose(rgb.data());
+    char stamp[32];
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+    std::string name = std::string("quindel_") + stamp + ".png";
+    struct stat st {};
+    for (int n = 2; stat(name.c_str(), &st) == 0; ++n)
+        name = std::string("quindel_") + stamp + "_" + std::to_string(n) + ".png";
+    std::string error;
+    if (machine::png_write_rgb(name, rgb.data(), kW, kH, &error))
+        std::fprintf(stderr, "quindel: screenshot %s\n", name.c_str());
+    else
+        std::fprintf(stderr, "quindel: %s: cannot write the screenshot\n", name.c_str());
+}
+
+}  // namespace host::sdl

@@ -1,0 +1,35 @@
+// A private X server (Xvfb) for the window tests, and xdotool to drive it
+// with real X input events.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace host_sdl_test {
+
+class XServer {
+public:
+    // Starts Xvfb on a free display; false (with `why`) when it cannot.
+    bool start(int width, int height, std::string& why);
+    void stop();
+    ~XServer() { stop(); }
+    // "DISPLAY=:N"
+    std::string display_env() const { return "DISPLAY=:" + std::to_string(display_); }
+
+    // Runs a command against this server; its standard output, and the
+    // exit status in `status`.
+    std::string run(const std::vector<std::string>& command, int* status = nullptr) const;
+    // The id of the window whose title begins with `title`, waiting for it
+    // up to `seconds`; empty when none appears.
+    std::string find_window(const std::string& title, double seconds) const;
+
+private:
+    pid_t pid_ = -1;
+    int display_ = -1;
+};
+
+bool program_available(const std::string& name);
+
+}  // namespace host_sdl_test

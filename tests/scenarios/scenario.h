@@ -1,0 +1,336 @@
+// Plays the real quindel executable headless in a fresh folder of its own,
+// with a script, and reads back what it left: text and colour dumps,
+// screenshots, the beeper log, the record file and its console output.
+//
+// Scripts live in data/*.script. Besides the host's commands they may use a
+// few macros that this runner expands, so that a run of steps stays short:
+//   @go                 wait-text GO!, then start counting frame ticks of
+//                       the run (the first input after it is seen at tick 1)
+//   @steps N GAP        N steps of the walk, GAP retraces after each release
+//   @crossings N GAP    steps until N more crossings
+//   @wait-until T       the next input is seen at tick T of the run
+//   @click              press left, release, one retrace each
+// The runner keeps the tick of every crossing, so tests can tell the split
+// and lap times the game must show.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "machine/png_file.h"
+#include "records/record_file.h"
+
+namespace scenario {
+
+namespace fs = std::filesystem;
+
+inline std::string file_read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void file_write(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// The walk of the step table: for each step state the button and the x the
+// foot goes to (one x in each zone).
+struct Walker {
+    static constexpr int kButtons[8] = {1, 2, 2, 1, 2, 1, 1, 2};
+    static constexpr int kZones[8] = {1, 2, 3, 2, 4, 3, 2, 3};
+    static constexpr bool kCounts[8] = {false, true, false, true, false, true, false, true};
+    static int zone_x(int zone) {
+        static constexpr int kX[5] = {0, 40, 150, 270, 370};
+        return kX[zone];
+    }
+
+    int state = 0;
+    int x = 208;   // at sensitivity 2 one count is one pixel
+    int tick = 0;  // the run's frame tick of the last retrace passed
+    std::vector<int> crossings;
+
+    void step(std::ostringstream& out, int gap) {
+        const int dx = zone_x(kZones[state]) - x;
+        if (dx != 0) out << "move " << dx << "\n";
+        // At most 127 counts reach the mouse per retrace.
+        if (dx > 127 || dx < -127) {
+            out << "wait 1\n";
+            ++tick;
+        }
+        x += dx;
+        out << "press " << (kButtons[state] == 1 ? "left" : "right") << "\nwait 1\n";
+        ++tick;
+        if (kCounts[state]) crossings.push_back(tick);
+        out << "release all\nwait " << gap << "\n";
+        tick += gap;
+        state = (state + 1) % 8;
+    }
+};
+
+struct Attempt {
+    std::vector<int> crossings;  // run tick of each crossing
+    // Split i (0..3) and lap i as the game must show them.
+    std::uint16_t split(int i) const { return std::uint16_t(crossings.at(5 * i + 4)); }
+    std::uint16_t lap(int i) const { return std::uint16_t(i == 0 ? split(0) : split(i) - split(i - 1)); }
+};
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+    std::vector<Attempt> attempts;
+};
+
+// Expands the macros of a script; fills `attempts`.
+inline std::string script_expand(const std::string& source, std::vector<Attempt>& attempts) {
+    std::istringstream in(source);
+    std::ostringstream out;
+    Walker walker;
+    bool running = false;
+    const auto finish = [&] {
+        if (running) attempts.push_back({walker.crossings});
+        running = false;
+    };
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word.empty() || word[0] != '@') {
+            out << line << "\n";
+            continue;
+        }
+        if (word == "@go") {
+            finish();
+            walker = Walker{};
+            running = true;
+            out << "wait-text GO!\n";
+        } else if (word == "@steps" || word == "@crossings") {
+            int n = 0, gap = 1;
+            words >> n >> gap;
+            if (word == "@steps") {
+                for (int i = 0; i < n; ++i) walker.step(out, gap);
+            } else {
+                const std::size_t goal = walker.crossings.size() + std::size_t(n);
+                while (walker.crossings.size() < goal) walker.step(out, gap);
+            }
+        } else if (word == "@wait-until") {
+            int t = 0;
+            words >> t;
+            if (t - 1 < walker.tick) throw std::runtime_error("@wait-until goes back in time: " + line);
+            if (t - 1 > walker.tick) out << "wait " << (t - 1 - walker.tick) << "\n";
+            walker.tick = t - 1;
+        } else if (word == "@click") {
+            out << "press left\nwait 1\nrelease all\nwait 1\n";
+            walker.tick += 2;
+        } else {
+            throw std::runtime_error("unknown macro: " + line);
+        }
+    }
+    finish();
+    return out.str();
+}
+
+// The data files a folder can be given.
+enum DataFile : unsigned { kFont = 1, kMusic = 2, kPatterns = 4, kAllData = 7 };
+
+// A test pattern file: 31 solid patterns of 32 x 64 pixels, pattern i in
+// colour kPatternColour(i).
+inline int pattern_colour(int i) {
+    switch (i) {
+    case 27: return 6;
+    case 28: return 7;
+    case 29: return 14;
+    case 30: return 11;
+    default: return 1 + i % 15;
+    }
+}
+
+inline std::string bfnt_header(int width, int height, int count) {
+    std::string h(32, '\0');
+    h.replace(0, 5, "BFNT\x1a");
+    h[5] = 3;  // 4 bits per pixel, no palette
+    const auto word = [&h](int at, int value) {
+        h[at] = char(value & 0xFF);
+        h[at + 1] = char((value >> 8) & 0xFF);
+    };
+    word(8, width);
+    word(10, height);
+    word(12, 0);
+    word(14, count - 1);
+    return h;
+}
+
+inline std::string test_patterns() {
+    std::string file = bfnt_header(32, 64, 31);
+    for (int i = 0; i < 31; ++i) {
+        const int c = pattern_colour(i);
+        file.append(32 * 64 / 2, char(c << 4 | c));
+    }
+    return file;
+}
+
+class Folder {
+public:
+    explicit Folder(const std::string& name, unsigned data = kAllData) {
+        path_ = fs::temp_directory_path() /
+                ("quindel-scenario-" + name + "-" + std::to_string(getpid()));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+        // Copies, not links: the program finds its data beside its own path.
+        fs::copy_file(QUINDEL_BINARY, path_ / "quindel");
+        if (data & kFont) fs::copy_file(fs::path(QUINDEL_BUILD_DIR) / "quindel.FNT", path_ / "quindel.FNT");
+        if (data & kMusic) fs::copy_file(fs::path(TEST_DATA_DIR) / "songs.bgm", path_ / "quindel.BGM");
+        if (data & kPatterns) file_write(path_ / "quindel.C32", test_patterns());
+    }
+    // QUINDEL_KEEP_SCENARIOS=1 keeps the folders for a look at what a run left.
+    ~Folder() {
+        if (!std::getenv("QUINDEL_KEEP_SCENARIOS")) fs::remove_all(path_);
+    }
+
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+    std::string read(const std::string& name) const { return file_read(path_ / name); }
+    void write(const std::string& name, const std::string& text) const { file_write(path_ / name, text); }
+    bool exists(const std::string& name) const { return fs::exists(path_ / name); }
+
+    // Writes a record file holding `table`.
+    void records_store(const std::uint16_t (&table)[12]) const { write("quindel.SCR", record_file_text(table)); }
+
+    // Runs the program with the script data/<name>.script (macros expanded)
+    // and the game's own arguments; the beeper log goes to beeper.log.
+    Outcome play(const std::string& script_name, const std::vector<std::string>& args = {}) const {
+        Outcome run;
+        const std::string source = file_read(fs::path(TEST_DATA_DIR) / (script_name + ".script"));
+        if (source.empty()) throw std::runtime_error("no script " + script_name);
+        write("play.script", script_expand(source, run.attempts));
+        std::vector<std::string> all = {"--headless", "--script", (path_ / "play.script").string(),
+                                        "--beeper-log", (path_ / "beeper.log").string()};
+        all.insert(all.end(), args.begin(), args.end());
+        execute(all, run);
+        return run;
+    }
+
+    // Runs the program with arguments only (no script).
+    Outcome launch(const std::vector<std::string>& args) const {
+        Outcome run;
+        execute(args, run);
+        return run;
+    }
+
+private:
+    void execute(const std::vector<std::string>& args, Outcome& run) const {
+        const fs::path out_path = path_ / "stdout.txt";
+        const fs::path err_path = path_ / "stderr.txt";
+        const std::string program = (path_ / "quindel").string();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(path_.c_str()) != 0) _exit(127);
+            if (!std::freopen(out_path.c_str(), "w", stdout) || !std::freopen(err_path.c_str(), "w", stderr))
+                _exit(127);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>("quindel"));
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        run.out = file_read(out_path);
+        run.err = file_read(err_path);
+    }
+
+    fs::path path_;
+};
+
+// A text dump (`text FILE`) or colour dump (`attrs FILE`): 25 rows.
+class Screen {
+public:
+    explicit Screen(const std::string& dump) {
+        std::istringstream in(dump);
+        std::string line;
+        while (std::getline(in, line)) rows_.push_back(line);
+    }
+    const std::string& row(int r) const { return rows_.at(std::size_t(r)); }
+    // The glyphs from `column` on: every glyph covers two cells, the dump
+    // shows the character in the left one. Rows of ASCII only.
+    std::string glyphs(int r, int column, int count) const {
+        std::string out;
+        for (int i = 0; i < count; ++i) out += row(r).at(std::size_t(column + 2 * i));
+        return out;
+    }
+    // A tick time at `column` as "SS:HH".
+    std::string time(int r, int column) const { return glyphs(r, column, 5); }
+
+private:
+    std::vector<std::string> rows_;
+};
+
+inline std::string tick_time(unsigned ticks) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%02u:%02u", ticks / 56 % 100, ticks % 56 * 100 / 56 % 100);
+    return s;
+}
+
+// The songs heard, in order, from a beeper log (one note per test song).
+inline std::vector<int> songs_heard(const std::string& log) {
+    static const std::map<long, int> kSongOfCount = {{9398, 1}, {8374, 2}, {7458, 3}, {7042, 4},
+                                                     {6270, 5}, {5586, 6}, {4976, 7}};
+    std::vector<int> songs;
+    std::istringstream in(log);
+    std::string line;
+    bool silent_since = true;
+    int last = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        long time = 0;
+        std::string what;
+        long count = 0;
+        words >> time >> what;
+        if (what == "off") silent_since = true;
+        if (what != "count") continue;
+        words >> count;
+        const auto found = kSongOfCount.find(count);
+        if (found == kSongOfCount.end()) continue;
+        if (found->second != last || silent_since) songs.push_back(found->second);
+        last = found->second;
+        silent_since = false;
+    }
+    return songs;
+}
+
+// RGB of a pixel of a screenshot.
+inline std::uint32_t pixel(const fs::path& png, int x, int y) {
+    machine::Image image;
+    if (!machine::png_read(png.string(), image)) throw std::runtime_error("cannot read " + png.string());
+    return image.rgb.at(std::size_t(y * image.width + x));
+}
+
+// The game palette's colour c as the screen shows it (component x 17);
+// colour 13 is black once the play screen is up.
+inline std::uint32_t game_colour(int c) {
+    static constexpr int kPalette[16][3] = {
+        {0, 0, 0},   {0, 0, 12},   {11, 3, 0},  {8, 0, 12},  {4, 12, 5},  {0, 14, 14},
+        {15, 13, 0}, {15, 12, 11}, {9, 9, 9},   {0, 0, 15},  {14, 4, 0},  {13, 13, 13},
+        {12, 15, 12}, {0, 0, 0},   {13, 9, 6},  {15, 15, 15},
+    };
+    return std::uint32_t(kPalette[c][0] * 17) << 16 | std::uint32_t(kPalette[c][1] * 17) << 8 |
+           std::uint32_t(kPalette[c][2] * 17);
+}
+
+}  // namespace scenario

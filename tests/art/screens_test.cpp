@@ -93,6 +93,7 @@ Difference compare(const machine::Image& a, const machine::Image& b, int x1, int
 void expect_matches_reference(GameRun& game, const std::string& name) {
     const fs::path reference = fs::path(TEST_DATA_DIR) / name;
     if (std::getenv("QUINDEL_UPDATE_REFERENCES")) {
+        fs::create_directories(reference.parent_path());
         fs::copy_file(game.path(name), reference, fs::copy_options::overwrite_existing);
         GTEST_SKIP() << "wrote " << reference;
     }
@@ -169,7 +170,9 @@ TEST_F(Screens, WalkLeavesOnlyTheNewPose) {
         {"right", 230, 29, 144, 30, 336}, {"left", -100, 27, 272, 28, 336},
         {"left", -130, 29, 144, 30, 336}, {"right", 130, 27, 144, 28, 208},
     };
-    std::string script = "shift down\nwait-text READY!\nshift up\npress left\nwait 1\nrelease left\n"
+    // The click is held a few retraces: the attempt sets the mouse up for
+    // two retraces after showing READY! before it looks at the buttons.
+    std::string script = "shift down\nwait-text READY!\nshift up\npress left\nwait 4\nrelease left\n"
                          "wait-text GO!\n";
     for (int i = 0; i < 8; ++i) {
         script += "move " + std::to_string(steps[i].move) + "\nwait 3\npress " + steps[i].button +

@@ -6,7 +6,7 @@ the playfield's green, never colour 0: the game draws each pose over the old
 one without erasing, so the pattern itself must clear its whole cell.
 """
 
-from canvas import Canvas, FIELD
+from canvas import Canvas, FIELD, MINT
 import athlete
 
 
@@ -26,8 +26,14 @@ def stretched():
     """The pose across its gap; the outer 32 columns on each side are the
     patterns."""
     c = Canvas(64 + GAP, 64, FIELD)
-    athlete.draw(c, athlete.STRETCHED, facing="back", 
-                 order=("legs", "torso", "arms", "head"))
+    athlete.draw(c, athlete.STRETCHED, facing="back")
+    # Streaks along the reaching leg, at both ends of the gap, so the eye
+    # follows it across.
+    for x0, x1, y in ((26, 31, 42), (28, 31, 53), (32 + GAP, 32 + GAP + 4, 50),
+                      (32 + GAP, 32 + GAP + 2, 61)):
+        for x in range(x0, x1 + 1):
+            if c.get(x, y) == FIELD:
+                c.set(x, y, MINT)
     return c
 
 

@@ -144,6 +144,13 @@ inline std::string script_expand(const std::string& source, std::vector<Attempt>
     return out.str();
 }
 
+// The attempts a script will make, without running it.
+inline std::vector<Attempt> script_plan(const std::string& script_name) {
+    std::vector<Attempt> attempts;
+    script_expand(file_read(fs::path(TEST_DATA_DIR) / (script_name + ".script")), attempts);
+    return attempts;
+}
+
 // The data files a folder can be given.
 enum DataFile : unsigned { kFont = 1, kMusic = 2, kPatterns = 4, kAllData = 7 };
 

@@ -112,22 +112,7 @@ void expect_matches_reference(GameRun& game, const std::string& name) {
     }
 }
 
-// Until the game's own code is in the tree the program only says so.
-bool game_ready() {
-    const fs::path game = fs::path(QUINDEL_SOURCE_DIR) / "src/game";
-    if (!fs::is_directory(game)) return false;
-    for (const auto& entry : fs::directory_iterator(game))
-        if (entry.path().extension() == ".cpp") return true;
-    return false;
-}
-
-class Screens : public ArtTest {
-protected:
-    void SetUp() override {
-        ArtTest::SetUp();
-        if (!game_ready()) GTEST_SKIP() << "no game to run yet";
-    }
-};
+using Screens = ArtTest;
 
 TEST_F(Screens, OpeningShowsTheTitleCard) {
     GameRun game("opening");

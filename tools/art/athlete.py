@@ -144,8 +144,16 @@ def draw(canvas, pose, facing="back", k=1.0, ox=0.0, oy=0.0, floor=None,
         g.add(within(ellipse(hcx - R(1.8), hcy - R(4.0), R(2.0), R(1.0)), hair), colour(GREY))
     else:
         hair = within(ellipse(hcx, hcy - R(1.0), R(5.4), R(5.4)),
-                      rect(-999, -999, 9999, int(hcy - R(2.6))))
+                      rect(-999, -999, 9999, int(hcy - R(1.4))))
         g.add(hair, colour(INK))
+        # Hair over the ears, down to the eyes' level.
+        for side in (-1, 1):
+            g.add(within(head, rect(int(hcx + side * R(3.9)) if side > 0 else -999, -999,
+                                    9999 if side > 0 else int(hcx - R(3.9)),
+                                    int(hcy + R(0.4)))), colour(INK))
+        # A nose's shadow.
+        nx, ny = P((hx + 0.6, top - 6.9))
+        g.add(rect(round(nx), round(ny), round(nx), round(ny)), colour(TAN))
         g.add(within(ellipse(hcx - R(1.6), hcy - R(4.4), R(2.0), R(0.9)), hair), colour(GREY))
         # Eyes, brows and mouth.
         for ex in (-2.0, 2.0):

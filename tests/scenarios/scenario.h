@@ -220,9 +220,14 @@ public:
     // Runs the program with the script data/<name>.script (macros expanded)
     // and the game's own arguments; the beeper log goes to beeper.log.
     Outcome play(const std::string& script_name, const std::vector<std::string>& args = {}) const {
-        Outcome run;
         const std::string source = file_read(fs::path(TEST_DATA_DIR) / (script_name + ".script"));
         if (source.empty()) throw std::runtime_error("no script " + script_name);
+        return play_text(source, args);
+    }
+
+    // Runs the program with a script given as text (macros expanded).
+    Outcome play_text(const std::string& source, const std::vector<std::string>& args = {}) const {
+        Outcome run;
         write("play.script", script_expand(source, run.attempts));
         std::vector<std::string> all = {"--headless", "--script", (path_ / "play.script").string(),
                                         "--beeper-log", (path_ / "beeper.log").string()};

@@ -51,6 +51,7 @@ struct Window {
     Rect screen;                         // where the screen stands in the output
     std::vector<std::uint32_t> frame;    // composed at the last retrace
     std::vector<std::uint32_t> shown;    // what the texture holds
+    std::vector<std::uint8_t> memory;    // what `shown` was composed from
     bool needs_present = true;           // shown picture changed or the window was exposed
 };
 
@@ -96,6 +97,7 @@ private:
     // window.cpp
     void window_open();
     void window_close();
+    bool screen_changed();
     void window_compose();
     void window_present();
     void window_resized();

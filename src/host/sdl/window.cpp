@@ -17,6 +17,10 @@ constexpr int kH = machine::kScreenHeight;
 // A display slower than the game's 56.42 Hz cannot wait for its refresh at
 // every frame without falling behind.
 constexpr int kVsyncMinHz = 57;
+constexpr std::size_t kScreenMemoryBytes =
+    sizeof(machine::Video::pixels) + sizeof(machine::Video::palette) + sizeof(machine::Video::graphics_on) +
+    sizeof(machine::TextScreen::chars) + sizeof(machine::TextScreen::attrs) +
+    std::size_t(machine::kUserGlyphs) * machine::kGlyphBytes;
 
 [[noreturn]] void cannot_open(const char* what) {
     throw HostExit(1, std::string("cannot open a window: ") + what +
@@ -56,6 +60,7 @@ void SdlHost::window_open() {
 
     win_.frame.assign(kW * kH, 0);
     win_.shown.assign(kW * kH, 0);
+    win_.memory.clear();
     SDL_UpdateTexture(win_.texture, nullptr, win_.shown.data(), kW * 4);
     win_.needs_present = true;
     win_.mouse_held = false;
@@ -83,7 +88,33 @@ void SdlHost::window_close() {
     if (timing_) std::fprintf(timing_, "window-close %lld\n", static_cast<long long>(wall_now()));
 }
 
+// Composing costs more than looking whether anything it reads has changed:
+// the video memory, palette, text screen and user-defined characters are
+// compared with their copy from the last composed frame first.
+bool SdlHost::screen_changed() {
+    bool changed = win_.memory.empty();
+    win_.memory.resize(kScreenMemoryBytes);
+    std::uint8_t* copy = win_.memory.data();
+    const auto part = [&](const void* data, std::size_t size) {
+        if (changed || std::memcmp(copy, data, size) != 0) {
+            std::memcpy(copy, data, size);
+            changed = true;
+        }
+        copy += size;
+    };
+    const machine::Video& v = machine::video();
+    part(v.pixels, sizeof v.pixels);
+    part(v.palette, sizeof v.palette);
+    part(&v.graphics_on, sizeof v.graphics_on);
+    const machine::TextScreen& t = machine::text_screen();
+    part(t.chars, sizeof t.chars);
+    part(t.attrs, sizeof t.attrs);
+    part(machine::user_glyph(0), std::size_t(machine::kUserGlyphs) * machine::kGlyphBytes);
+    return changed;
+}
+
 void SdlHost::window_compose() {
+    if (!screen_changed()) return;
     machine::compose(win_.frame.data());
     if (std::memcmp(win_.frame.data(), win_.shown.data(), win_.frame.size() * 4) == 0) return;
     SDL_UpdateTexture(win_.texture, nullptr, win_.frame.data(), kW * 4);

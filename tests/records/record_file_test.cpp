@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "records/record_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Table = std::uint16_t[12];
+
+// The example of a record attempt and its best laps, as stored.
+constexpr Table kExample = {301, 612, 930, 1234, 301, 311, 318, 304, 290, 305, 311, 300};
+const char kExampleFile[] =
+    "RECORD(05):       00301 (05'37)\r\n"
+    "RECORD(10):       00612 (10'92)\r\n"
+    "RECORD(15):       00930 (16'60)\r\n"
+    "RECORD(20):       01234 (22'03)\r\n"
+    "LAP(00~05):       00301 (05'37)\r\n"
+    "LAP(05~10):       00311 (05'55)\r\n"
+    "LAP(10~15):       00318 (05'67)\r\n"
+    "LAP(15~20):       00304 (05'42)\r\n"
+    "BEST-LAP(00~05):  00290 (05'17)\r\n"
+    "BEST-LAP(05~10):  00305 (05'44)\r\n"
+    "BEST-LAP(10~15):  00311 (05'55)\r\n"
+    "BEST-LAP(15~20):  00300 (05'35)\r\n";
+
+std::string file_read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void file_write(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A fresh folder with the record file's name in it; the table starts at 0.
+class RecordFile : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("quindel-records-" + std::to_string(getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        record_file_name = (folder_ / "quindel.SCR").string();
+        record_file_was_read = false;
+        std::fill(record_table, record_table + 12, 0);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::vector<std::uint16_t> table() const { return {record_table, record_table + 12}; }
+    std::vector<std::uint16_t> read_text(const std::string& text) {
+        file_write(record_file_name, text);
+        record_file_read();
+        return table();
+    }
+    std::size_t files_in_folder() const {
+        return std::size_t(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(RecordFile, ExampleTableIsWrittenByteForByte) {
+    std::copy(kExample, kExample + 12, record_table);
+    record_file_write();
+    const std::string written = file_read(record_file_name);
+    EXPECT_EQ(written, kExampleFile);
+    EXPECT_EQ(written.size(), 396u);
+    EXPECT_EQ(files_in_folder(), 1u);  // no temporary file left behind
+}
+
+TEST_F(RecordFile, TimeWordsOfTheEdgeValues) {
+    struct Case {
+        std::uint16_t value;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, "RECORD(05):       00000 (00'00)\r\n"},
+        {55, "RECORD(05):       00055 (00'98)\r\n"},
+        {56, "RECORD(05):       00056 (01'00)\r\n"},
+        {3360, "RECORD(05):       03360 (60'00)\r\n"},
+    };
+    for (const Case& c : cases) {
+        Table t = {c.value};
+        EXPECT_EQ(record_file_text(t).substr(0, 33), c.line) << c.value;
+    }
+}
+
+TEST_F(RecordFile, ReadsWhatItWrote) {
+    EXPECT_EQ(read_text(kExampleFile), std::vector<std::uint16_t>(kExample, kExample + 12));
+    EXPECT_TRUE(record_file_was_read);
+}
+
+TEST_F(RecordFile, MissingFileLeavesTheTable) {
+    record_file_read();
+    EXPECT_EQ(table(), std::vector<std::uint16_t>(12, 0));
+}
+
+TEST_F(RecordFile, ValuesGoByPositionNotByLabel) {
+    std::string text = kExampleFile;
+    // The lines in another order: each value lands in its line's place.
+    const std::string reordered = text.substr(33 * 8) + text.substr(0, 33 * 8);
+    EXPECT_EQ(read_text(reordered),
+              (std::vector<std::uint16_t>{290, 305, 311, 300, 301, 612, 930, 1234, 301, 311, 318, 304}));
+}
+
+TEST_F(RecordFile, DamagedFiles) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::uint16_t> table;
+    };
+    const std::string example = kExampleFile;
+    const Case cases[] = {
+        {"a line missing in the middle: the rest move up, the last keeps 0",
+         example.substr(0, 33 * 2) + example.substr(33 * 3),
+         {301, 612, 1234, 301, 311, 318, 304, 290, 305, 311, 300, 0}},
+        {"more than twelve lines: the rest is ignored", example + example.substr(0, 33 * 3),
+         {301, 612, 930, 1234, 301, 311, 318, 304, 290, 305, 311, 300}},
+        {"cut short", example.substr(0, 33 * 2 + 20), {301, 612, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a hand-edited time word means nothing", "A 00005 (99'99)\nB 7 x\n", {5, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        // The word that is no number is read as the next entry's label.
+        {"a word where the number should be", "A xyz 00005 (..) B 00009 (..)",
+         {0, 5, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        // The digits beyond the fifth are the time word.
+        {"at most five characters of a number", "A 1234567 B", {12345, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a sign counts as one of them", "A -0001 x B +12345 x", {65535, 1234, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a word of any length", std::string(100000, 'L') + " 00042 (00'75)", {42, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"Ctrl-Z ends the file", "A 00001 x\x1a" "B 00002 x", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"an empty file", "", std::vector<std::uint16_t>(12, 0)},
+    };
+    for (const Case& c : cases) {
+        std::fill(record_table, record_table + 12, 0);
+        EXPECT_EQ(read_text(c.text), c.table) << c.name;
+    }
+}
+
+TEST_F(RecordFile, NoRecordNoWrite) {
+    // RECORD(20) 0 with other entries set (a hand-edited file): untouched.
+    file_write(record_file_name, "hand-made");
+    record_table[0] = 100;
+    record_table[8] = 50;
+    record_file_write();
+    EXPECT_EQ(file_read(record_file_name), "hand-made");
+    fs::remove(record_file_name);
+    record_file_write();
+    EXPECT_FALSE(fs::exists(record_file_name));
+}
+
+TEST_F(RecordFile, FailedWriteKeepsTheOldFileAndSaysSoOnce) {
+    std::copy(kExample, kExample + 12, record_table);
+    // A folder standing where the file should be cannot be replaced.
+    fs::create_directory(record_file_name);
+    file_write(fs::path(record_file_name) / "inside", "old");
+    testing::internal::CaptureStderr();
+    record_file_write();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(record_file_name), std::string::npos) << err;
+    EXPECT_EQ(file_read(fs::path(record_file_name) / "inside"), "old");
+    EXPECT_EQ(files_in_folder(), 1u);
+
+    // A folder that does not exist: nothing created, one line.
+    record_file_name = (folder_ / "gone" / "quindel.SCR").string();
+    testing::internal::CaptureStderr();
+    record_file_write();
+    const std::string err2 = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err2.begin(), err2.end(), '\n'), 1) << err2;
+    EXPECT_FALSE(fs::exists(folder_ / "gone"));
+}
+
+TEST_F(RecordFile, ReplacingKeepsTheFilesMode) {
+    file_write(record_file_name, kExampleFile);
+    fs::permissions(record_file_name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::copy(kExample, kExample + 12, record_table);
+    record_table[3] = 1000;
+    record_file_write();
+    EXPECT_EQ(fs::status(record_file_name).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_NE(file_read(record_file_name).find("RECORD(20):       01000 (17'85)"), std::string::npos);
+}
+
+TEST_F(RecordFile, StoredRecordsAreKeptWhenTheFileWasNotRead) {
+    file_write(record_file_name, kExampleFile);
+    // This run's record is slower, one of its best laps faster.
+    const Table run = {400, 800, 1200, 1600, 400, 400, 400, 400, 280, 400, 400, 400};
+    std::copy(run, run + 12, record_table);
+    record_file_keep_stored();
+    EXPECT_EQ(table(), (std::vector<std::uint16_t>{301, 612, 930, 1234, 301, 311, 318, 304, 280, 305, 311, 300}));
+
+    // Once the file was read at start-up it is not read again.
+    std::copy(run, run + 12, record_table);
+    record_file_was_read = true;
+    record_file_keep_stored();
+    EXPECT_EQ(table(), std::vector<std::uint16_t>(run, run + 12));
+}
+
+TEST(RecordTableMerge, BetterRecordMovesAsAWholeAndBestLapsOneByOne) {
+    struct Case {
+        const char* name;
+        Table table, stored, merged;
+    };
+    const Case cases[] = {
+        {"nothing in this run", {}, {1, 2, 3, 4, 1, 1, 1, 1, 1, 1, 1, 1}, {1, 2, 3, 4, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"nothing stored", {1, 2, 3, 4, 1, 1, 1, 1, 1, 1, 1, 1}, {}, {1, 2, 3, 4, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"stored record faster", {5, 6, 7, 9, 5, 1, 1, 2, 5, 1, 1, 2}, {1, 2, 3, 8, 1, 1, 1, 5, 9, 0, 1, 1},
+         {1, 2, 3, 8, 1, 1, 1, 5, 5, 1, 1, 1}},
+        {"a tie keeps this run's", {5, 6, 7, 8, 5, 1, 1, 1, 5, 1, 1, 1}, {1, 2, 3, 8, 1, 1, 1, 5, 5, 1, 1, 1},
+         {5, 6, 7, 8, 5, 1, 1, 1, 5, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        Table t;
+        std::copy(c.table, c.table + 12, t);
+        record_table_merge(t, c.stored);
+        EXPECT_EQ(std::vector<std::uint16_t>(t, t + 12), std::vector<std::uint16_t>(c.merged, c.merged + 12))
+            << c.name;
+    }
+}
+
+}  // namespace

@@ -2,14 +2,64 @@
 // X input events.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <cmath>
+#include <cstring>
+#include <algorithm>
 #include <thread>
+
+#include "machine/png_file.h"
 
 #include "run_hosts.h"
 #include "support/run_program.h"
 #include "x_server.h"
 
 namespace {
+
+// The picture of a window as xwd writes it (32 bits per pixel, ZPixmap).
+struct WindowPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> rgb;
+};
+
+bool read_xwd(const std::string& data, WindowPicture& picture) {
+    if (data.size() < 100) return false;
+    const auto field = [&](int n) {
+        const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + 4 * n;
+        return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+    };
+    const std::uint32_t header = field(0), width = field(4), height = field(5), byte_order = field(7),
+                        bits = field(11), line = field(12), ncolours = field(19);
+    if (bits != 32) return false;
+    const std::size_t start = header + 12 * ncolours;
+    if (data.size() < start + std::size_t(line) * height) return false;
+    picture.width = static_cast<int>(width);
+    picture.height = static_cast<int>(height);
+    picture.rgb.resize(std::size_t(width) * height);
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + start + y * line + 4 * x;
+            const std::uint32_t v = byte_order == 0 ? (std::uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0])
+                                                    : (std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+            picture.rgb[y * width + x] = v & 0xFFFFFF;
+        }
+    return true;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
 
 using namespace host_sdl_test;
 using test_support::fresh_folder;
@@ -64,6 +114,178 @@ TEST_F(Window, MouseMotionIsOneCountPerScreenPixelAndEscEnds) {
     // carried. The demo's ratio gives one pixel per count.
     const std::string last = last_line(read_file(folder / "frames.log"));
     EXPECT_EQ(last.substr(last.find(' ') + 1), "330 196 0 0 27");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Window, ShowsTheComposedScreenSharpAtItsScaleAndF12SavesIt) {
+    if (!program_available("xwd")) GTEST_SKIP() << "xwd (x11-apps) is not installed";
+    const auto folder = fresh_folder("sdl-picture");
+    Child child = start_host({"--scale", "2", "frames.log"}, folder, env());
+    const std::string id = server_->find_window("Quindel", 10);
+    ASSERT_FALSE(id.empty()) << read_file(folder / "stderr.txt");
+    pause(300);
+    server_->run({"xdotool", "mousemove_relative", "--", "40", "20"});  // the box to (340, 210)
+    pause(300);
+    server_->run({"xdotool", "key", "F12"});
+    pause(200);
+    const std::string xwd = server_->run({"xwd", "-id", id, "-silent"});
+    server_->run({"xdotool", "key", "Escape"});
+    ASSERT_EQ(wait_host(child, 10), 0) << read_file(folder / "stderr.txt");
+
+    std::string shot;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename();
+        // quindel_YYYY-MM-DD_HH-MM-SS.png
+        if (name.rfind("quindel_", 0) == 0 && name.size() == 31 && name.substr(27) == ".png") shot = entry.path();
+    }
+    ASSERT_FALSE(shot.empty()) << read_file(folder / "stderr.txt");
+    machine::Image png;
+    ASSERT_TRUE(machine::png_read(shot, png));
+    ASSERT_EQ(png.width, 640);
+    ASSERT_EQ(png.height, 400);
+    const auto at = [&](int x, int y) { return png.rgb[y * 640 + x]; };
+    EXPECT_EQ(at(340, 210), at(332, 202));  // the box, 17x17 around the mouse
+    EXPECT_NE(at(340, 210), at(340, 230));
+    EXPECT_NE(at(20, 20), at(60, 20));      // the chequered background
+
+    WindowPicture window;
+    ASSERT_TRUE(read_xwd(xwd, window)) << xwd.size();
+    ASSERT_EQ(window.width, 1280);
+    ASSERT_EQ(window.height, 800);
+    int wrong = 0;
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 1280; ++x) wrong += window.rgb[y * 1280 + x] != at(x / 2, y / 2);
+    EXPECT_EQ(wrong, 0) << "window pixels that are not the screenshot's pixel doubled";
+}
+
+TEST_F(Window, RecordedGameReplaysHeadlessToTheSameFrames) {
+    const auto folder = fresh_folder("sdl-record");
+    Child child = start_host({"--scale", "1", "--record-input", "game.script", "window.log", "100000"}, folder,
+                             env());
+    ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << read_file(folder / "stderr.txt");
+    pause(200);
+    const std::vector<std::vector<std::string>> actions = {
+        {"mousemove_relative", "--", "30", "10"}, {"mousedown", "1"},      {"mousemove_relative", "--", "-50", "3"},
+        {"keydown", "shift"},                      {"mouseup", "1"},        {"keyup", "shift"},
+        {"type", "a"},                            {"key", "F3", "Up"},     {"mousedown", "3"},
+        {"mousemove_relative", "--", "7", "-200"}, {"mouseup", "3"},
+    };
+    for (const auto& a : actions) {
+        std::vector<std::string> command{"xdotool"};
+        command.insert(command.end(), a.begin(), a.end());
+        server_->run(command);
+        pause(60);
+    }
+    pause(200);
+    // The quit request ends it: ESC at every retrace, replayed as `quit`.
+    kill(child.pid, SIGTERM);
+    ASSERT_EQ(wait_host(child, 10), 0) << read_file(folder / "stderr.txt");
+    const std::string script = read_file(folder / "game.script");
+    EXPECT_NE(script.find("\nquit\n"), std::string::npos) << script;
+
+    Child replay = start_host({"--headless", "--script", "game.script", "headless.log", "100000"}, folder, {});
+    ASSERT_EQ(wait_host(replay, 30), 0) << read_file(folder / "stderr.txt");
+    const auto window = lines_of(read_file(folder / "window.log"));
+    const auto headless = lines_of(read_file(folder / "headless.log"));
+    ASSERT_GT(window.size(), 20u);
+    EXPECT_EQ(window, headless) << script;
+    // Everything the window took in is there: keys (the two printable
+    // character, F3 and the cursor key), both buttons, SHIFT, motion.
+    const std::string all = read_file(folder / "window.log");
+    for (const char* seen : {" 97", " 258", " 272", " 1 1", " 2 0", " 27"})
+        EXPECT_NE(all.find(seen), std::string::npos) << seen;
+}
+
+TEST_F(Window, TermAndHangupEndTheGameTheOrderlyWayAndCtrlCDoesNot) {
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        const auto folder = fresh_folder("sdl-signal-" + std::to_string(sig));
+        Child child = start_host({"frames.log"}, folder, env());
+        ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << read_file(folder / "stderr.txt");
+        pause(200);
+        kill(child.pid, SIGINT);
+        pause(200);
+        kill(child.pid, sig);
+        EXPECT_EQ(wait_host(child, 10), 0) << sig << read_file(folder / "stderr.txt");
+        const std::string last = last_line(read_file(folder / "frames.log"));
+        EXPECT_EQ(last.substr(last.size() - 3), " 27") << sig;
+    }
+}
+
+TEST_F(Window, SoundReachesTheCardWhileTheButtonIsHeld) {
+    const auto folder = fresh_folder("sdl-sound");
+    auto e = env();
+    e.push_back("SDL_AUDIODRIVER=disk");
+    e.push_back("SDL_DISKAUDIOFILE=" + (folder / "card.raw").string());
+    Child child = start_host({"frames.log"}, folder, e);
+    ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << read_file(folder / "stderr.txt");
+    pause(300);
+    server_->run({"xdotool", "mousedown", "1"});
+    pause(600);
+    server_->run({"xdotool", "mouseup", "1"});
+    pause(200);
+    server_->run({"xdotool", "key", "Escape"});
+    ASSERT_EQ(wait_host(child, 10), 0) << read_file(folder / "stderr.txt");
+    // Nothing from the host (SDL's disk driver announces itself).
+    for (const auto& line : lines_of(read_file(folder / "stderr.txt")))
+        EXPECT_EQ(line.rfind("CRITICAL: ", 0), 0u) << line;
+
+    const std::string raw = read_file(folder / "card.raw");
+    std::vector<float> pcm(raw.size() / 4);
+    std::memcpy(pcm.data(), raw.data(), pcm.size() * 4);
+    // The loud stretch: count its rising zero crossings.
+    std::size_t first = pcm.size(), last = 0;
+    for (std::size_t i = 0; i < pcm.size(); ++i)
+        if (std::fabs(pcm[i]) > 0.1f) {
+            first = std::min(first, i);
+            last = i;
+        }
+    ASSERT_LT(first, last) << "no tone reached the card";
+    const double seconds = double(last - first) / 48000;
+    EXPECT_GT(seconds, 0.3);
+    EXPECT_LT(seconds, 1.0);
+    // The pitch from the typical distance of rising zero crossings (where the
+    // test driver's clock outran the host the level was held, which
+    // lengthens a few periods).
+    std::vector<std::size_t> periods;
+    std::size_t previous = 0;
+    for (std::size_t i = first + 1; i <= last; ++i)
+        if (pcm[i - 1] < 0 && pcm[i] >= 0) {
+            if (previous) periods.push_back(i - previous);
+            previous = i;
+        }
+    ASSERT_GT(periods.size(), 100u);
+    std::sort(periods.begin(), periods.end());
+    EXPECT_NEAR(48000.0 / periods[periods.size() / 2], 1228.8, 1228.8 * 0.02);
+}
+
+TEST_F(Window, WithoutASoundDeviceTheGameRunsSilentWithOneLine) {
+    const auto folder = fresh_folder("sdl-no-sound");
+    auto e = env();
+    e.push_back("SDL_AUDIODRIVER=no-such-driver");
+    Child child = start_host({"frames.log"}, folder, e);
+    ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << read_file(folder / "stderr.txt");
+    pause(300);
+    server_->run({"xdotool", "key", "Escape"});
+    ASSERT_EQ(wait_host(child, 10), 0) << read_file(folder / "stderr.txt");
+    const std::string err = read_file(folder / "stderr.txt");
+    EXPECT_EQ(err.rfind("quindel: no sound (", 0), 0u) << err;
+    const std::string end = "); the game plays silent\n";
+    EXPECT_EQ(err.substr(err.size() - end.size()), end) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST(NoDisplay, OneLineWithTheReasonAndStatusOne) {
+    const auto folder = fresh_folder("sdl-no-display");
+    Child child = start_host({"frames.log"}, folder, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+    EXPECT_EQ(wait_host(child, 10), 1);
+    const std::string err = read_file(folder / "stderr.txt");
+    EXPECT_EQ(err.rfind("quindel: cannot open a window: ", 0), 0u) << err;
+    EXPECT_NE(err.find(" (use --headless to run without one)\n"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_GT(err.size(), std::string("quindel: cannot open a window:  (use --headless to run without one)\n").size());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // off; shows the composed screen at a whole scale, letterboxed.
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -32,7 +33,20 @@ constexpr std::size_t kScreenMemoryBytes =
 void SdlHost::window_open() {
     if (win_.window) return;
     if (!video_ready_) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) cannot_open(SDL_GetError());
+        // Only drivers that show a window to someone, and only those with a
+        // display to talk to: left to choose, SDL would fall back to its
+        // off-screen driver and "succeed" with no display at all (and the
+        // Wayland probe complains on its own without one). SDL_VIDEODRIVER
+        // still chooses any driver.
+        const bool x11 = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
+        const bool wayland = std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY");
+        std::string drivers = std::string(x11 ? "x11," : "") + (wayland ? "wayland," : "") + "KMSDRM";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::string reason = SDL_GetError();
+            if (!x11 && !wayland) reason += ", and neither DISPLAY nor WAYLAND_DISPLAY is set";
+            cannot_open(reason.c_str());
+        }
         video_ready_ = true;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");

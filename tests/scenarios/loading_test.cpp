@@ -50,6 +50,8 @@ const Case kCases[] = {
      "", "登録できるキャラクタ数を越えている", true, false},
 };
 
+void PrintTo(const Case& s, std::ostream* os) { *os << s.name; }
+
 class Loading : public testing::TestWithParam<Case> {};
 
 TEST_P(Loading, MessageAndWhatIsLoaded) {

@@ -74,6 +74,8 @@ const Case kCases[] = {
      "YOU UPDATE THE LAPTIME!", 7, {8}, {8}},
 };
 
+void PrintTo(const Case& s, std::ostream* os) { *os << s.name; }
+
 class Results : public testing::TestWithParam<Case> {};
 
 TEST_P(Results, MessageSongYellowValuesAndRecordFile) {

@@ -1,0 +1,131 @@
+// The record file under faults: whatever stands in its place, the game
+// starts, plays a record attempt and quits; the records already on disk are
+// never lost or left half-written, and a failed write is one line on
+// standard error.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "faults/fault_fixture.h"
+#include "support/run_program.h"
+
+namespace faults {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::write_file;
+
+std::size_t line_count(const std::string& text) { return std::size_t(std::count(text.begin(), text.end(), '\n')); }
+
+// Files the writer may have left beside the record file.
+std::vector<std::string> leftovers(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("quindel.SCR.", 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
+class RecordFaults : public GameFolder {
+protected:
+    Outcome play_record_attempt(Launch launch = {}) {
+        GameScript script;
+        script.opening_skipped().full_attempt();
+        return play(script, launch);
+    }
+    void expect_played(const Outcome& outcome) {
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_TRUE(closing_lines_shown(outcome)) << outcome.out;
+        EXPECT_TRUE(leftovers(folder_).empty());
+    }
+    void expect_one_failure_line(const Outcome& outcome) {
+        EXPECT_EQ(line_count(outcome.err), 1u) << outcome.err;
+        EXPECT_NE(outcome.err.find("quindel.SCR"), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.back(), '\n');
+    }
+};
+
+TEST_F(RecordFaults, WithoutFaultTheRecordReplacesTheStoredOne) {
+    write_file(records_path(), records_text(kStoredRecords));
+    const Outcome outcome = play_record_attempt();
+    expect_played(outcome);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(read_file(records_path()), records_text(kWalkRecords));
+}
+
+TEST_F(RecordFaults, ReadOnlyFolderKeepsTheStoredRecords) {
+    const std::string stored = records_text(kStoredRecords);
+    write_file(records_path(), stored);
+    fs::permissions(folder_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    Launch launch;
+    launch.unprivileged = true;  // root could write there all the same
+    const Outcome outcome = play_record_attempt(launch);
+    fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::add);
+    expect_played(outcome);
+    expect_one_failure_line(outcome);
+    EXPECT_EQ(read_file(records_path()), stored);
+}
+
+TEST_F(RecordFaults, FullDiskKeepsTheStoredRecordsWhole) {
+    const std::string stored = records_text(kStoredRecords);
+    write_file(records_path(), stored);
+    Launch launch;
+    launch.file_size_limit = 100;  // the 396 bytes never fit
+    const Outcome outcome = play_record_attempt(launch);
+    expect_played(outcome);
+    expect_one_failure_line(outcome);
+    EXPECT_EQ(read_file(records_path()), stored);
+}
+
+TEST_F(RecordFaults, RecordFileThatIsAFolderIsLeftAlone) {
+    fs::create_directory(records_path());
+    write_file(records_path() / "keep.txt", "mine");
+    const Outcome outcome = play_record_attempt();
+    expect_played(outcome);
+    expect_one_failure_line(outcome);
+    EXPECT_TRUE(fs::is_directory(records_path()));
+    EXPECT_EQ(read_file(records_path() / "keep.txt"), "mine");
+}
+
+TEST_F(RecordFaults, SymlinkToElsewhereIsReadAndNoRecordIsLost) {
+    fs::create_directory(path("elsewhere"));
+    const fs::path target = path("elsewhere") / "records.scr";
+    const std::string stored = records_text(kStoredRecords);
+    write_file(target, stored);
+    fs::create_symlink(fs::path("elsewhere") / "records.scr", records_path());
+    const Outcome outcome = play_record_attempt();
+    expect_played(outcome);
+    EXPECT_EQ(outcome.err, "");
+    // The stored records were read through the link (the attempt beat them
+    // and says so), and the file under the game's name now holds the new ones.
+    EXPECT_EQ(read_file(records_path()), records_text(kWalkRecords));
+    // The file the link pointed at is either still whole or the new one.
+    const std::string after = read_file(target);
+    EXPECT_TRUE(after == stored || after == records_text(kWalkRecords)) << after;
+}
+
+TEST_F(RecordFaults, TenMegabytesOfGarbageBecomeAWholeRecordFile) {
+    std::string garbage(10 << 20, '\0');
+    std::mt19937 random(8);
+    // Mostly digits and blanks, so the reader finds numbers to take.
+    const char alphabet[] = "0123456789 \t\r\n-+()':~ABCXYZ\x1a\x80\xff";
+    for (char& c : garbage) c = alphabet[random() % (sizeof alphabet - 1)];
+    write_file(records_path(), garbage);
+    const Outcome outcome = play_record_attempt();
+    expect_played(outcome);
+    EXPECT_EQ(outcome.err, "");
+    const std::string after = read_file(records_path());
+    std::uint16_t table[kRecordEntries] = {};
+    ASSERT_TRUE(record_file_parse(records_path().string(), table));
+    EXPECT_EQ(after, record_file_text(table));
+    EXPECT_NE(table[kRecordTotal], 0);
+}
+
+}  // namespace
+}  // namespace faults

@@ -109,7 +109,9 @@ void record_file_read() {
 }
 
 void record_file_keep_stored() {
-    if (record_file_was_read) return;
+    // Without a record of this run the file is not written, so it keeps
+    // its records as they are.
+    if (record_file_was_read || record_table[kRecordTotal] == 0) return;
     std::uint16_t stored[kRecordEntries] = {};
     if (!record_file_parse(record_file_name, stored)) return;
     record_table_merge(record_table, stored);

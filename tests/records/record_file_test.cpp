@@ -193,6 +193,12 @@ TEST_F(RecordFile, StoredRecordsAreKeptWhenTheFileWasNotRead) {
     record_file_keep_stored();
     EXPECT_EQ(table(), (std::vector<std::uint16_t>{301, 612, 930, 1234, 301, 311, 318, 304, 280, 305, 311, 300}));
 
+    // Without a record of this run there is nothing to keep: the file is
+    // not written and stays as it is.
+    std::fill(record_table, record_table + 12, 0);
+    record_file_keep_stored();
+    EXPECT_EQ(table(), std::vector<std::uint16_t>(12, 0));
+
     // Once the file was read at start-up it is not read again.
     std::copy(run, run + 12, record_table);
     record_file_was_read = true;

@@ -58,7 +58,10 @@ TEST_P(Loading, MessageAndWhatIsLoaded) {
     const Case& c = GetParam();
     Folder folder(c.name, c.data);
     if (c.damage) c.damage(folder);
-    folder.records_store(kStored);
+    // Hand-edited time words: any rewrite of the file would show.
+    std::string stored = record_file_text(kStored);
+    for (std::size_t line = 0; line < 12; ++line) stored.replace(line * 33 + 24, 7, "(..'..)");
+    folder.write("quindel.SCR", stored);
 
     const Outcome run = folder.play("loading");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -76,8 +79,9 @@ TEST_P(Loading, MessageAndWhatIsLoaded) {
     EXPECT_EQ(text.time(18, 69), c.records_read ? "22:03" : "00:00");
     // The figure is pattern 27 of the test pattern file.
     EXPECT_EQ(pixel(folder / "ready.png", 150, 100), game_colour(c.patterns_loaded ? 6 : 4));
-    // A record file that was not read is left as it was.
-    EXPECT_EQ(folder.read("quindel.SCR"), record_file_text(kStored));
+    // Records that were read are written back at shutdown; a file that was
+    // not read is left as it was, since this run made no record.
+    EXPECT_EQ(folder.read("quindel.SCR"), c.records_read ? record_file_text(kStored) : stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(DataFiles, Loading, testing::ValuesIn(kCases),

@@ -98,12 +98,16 @@ protected:
 XServer* Window::server_ = nullptr;
 std::string Window::why_;
 
-TEST_F(Window, MouseMotionIsOneCountPerScreenPixelAndEscEnds) {
+TEST_F(Window, MouseMotionIsOneCountPerScreenPixelClicksAreNotLostAndEscEnds) {
     const auto folder = fresh_folder("sdl-mouse");
     Child child = start_host({"--scale", "2", "frames.log"}, folder, env());
     const std::string id = server_->find_window("Quindel", 10);
     ASSERT_FALSE(id.empty()) << read_file(folder / "stderr.txt");
     pause(300);
+    // Clicks far shorter than a retrace: each is seen at one retrace at least.
+    server_->run({"xdotool", "click", "--repeat", "3", "--delay", "80", "1"});
+    server_->run({"xdotool", "click", "3"});
+    pause(100);
     server_->run({"xdotool", "mousemove_relative", "--", "20", "0"});
     pause(100);
     server_->run({"xdotool", "mousemove_relative", "--", "0", "-9"});
@@ -114,6 +118,17 @@ TEST_F(Window, MouseMotionIsOneCountPerScreenPixelAndEscEnds) {
     // carried. The demo's ratio gives one pixel per count.
     const std::string last = last_line(read_file(folder / "frames.log"));
     EXPECT_EQ(last.substr(last.find(' ') + 1), "330 196 0 0 27");
+    int presses[4] = {};
+    unsigned before = 0;
+    for (const auto& line : lines_of(read_file(folder / "frames.log"))) {
+        unsigned frame = 0, buttons = 0;
+        int x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%u %d %d %u", &frame, &x, &y, &buttons), 4) << line;
+        if (buttons != before) ++presses[buttons & 3];
+        before = buttons;
+    }
+    EXPECT_EQ(presses[1], 3);
+    EXPECT_EQ(presses[2], 1);
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ void SdlHost::handle_event(const SDL_Event& e) {
             break;
         }
         input_.buttons |= button_bit(e.button.button);
+        input_.pressed |= button_bit(e.button.button);
         break;
     case SDL_MOUSEBUTTONUP: input_.buttons &= ~button_bit(e.button.button); break;
     case SDL_KEYDOWN:
@@ -73,6 +74,7 @@ void SdlHost::handle_key(const SDL_KeyboardEvent& key) {
     const SDL_Keycode sym = key.keysym.sym;
     if (sym == SDLK_LSHIFT) input_.left_shift = down;
     if (sym == SDLK_RSHIFT) input_.right_shift = down;
+    if (down && (sym == SDLK_LSHIFT || sym == SDLK_RSHIFT)) input_.shift_pressed = true;
     if (!down) return;
     if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT)) {
         if (!key.repeat) window_toggle_fullscreen();
@@ -90,8 +92,12 @@ void SdlHost::input_deliver(std::uint64_t retrace) {
     RetraceInput in;
     in.dx = input_.dx;
     in.dy = input_.dy;
-    in.buttons = input_.buttons;
-    in.shift = input_.left_shift || input_.right_shift;
+    // A click or a tap of SHIFT between two retraces is seen down at the
+    // next one (and up at the one after), not lost.
+    in.buttons = input_.buttons | input_.pressed;
+    in.shift = input_.left_shift || input_.right_shift || input_.shift_pressed;
+    input_.pressed = 0;
+    input_.shift_pressed = false;
     in.keys.swap(input_.keys);
     in.quit = quit_requested_;
     input_.dx = input_.dy = 0;

@@ -74,7 +74,9 @@ struct PendingInput {
     int dx = 0;  // counts not yet given to the machine
     int dy = 0;
     std::uint8_t buttons = 0;
+    std::uint8_t pressed = 0;  // went down since the last retrace
     bool left_shift = false;
+    bool shift_pressed = false;
     bool right_shift = false;
     std::vector<std::uint16_t> keys;
 };

@@ -97,8 +97,8 @@ void SdlHost::window_close() {
     win_.renderer = nullptr;
     win_.window = nullptr;
     // Input held at the window does not stay held without it.
-    input_.buttons = 0;
-    input_.left_shift = input_.right_shift = false;
+    input_.buttons = input_.pressed = 0;
+    input_.left_shift = input_.right_shift = input_.shift_pressed = false;
     if (timing_) std::fprintf(timing_, "window-close %lld\n", static_cast<long long>(wall_now()));
 }
 
@@ -179,7 +179,7 @@ void SdlHost::mouse_hold(bool hold) {
     if (!win_.window || win_.mouse_held == hold) return;
     SDL_SetRelativeMouseMode(hold ? SDL_TRUE : SDL_FALSE);
     win_.mouse_held = hold;
-    if (!hold) input_.buttons = 0;
+    if (!hold) input_.buttons = input_.pressed = 0;
     input_.scaler.reset();
     window_title();
 }

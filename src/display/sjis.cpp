@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace sjis {
@@ -66,6 +67,58 @@ std::string to_utf8(std::string_view text) {
             continue;
         }
         out.append(out_buffer, out_ptr);
+        i += length;
+    }
+    return out;
+}
+
+namespace {
+
+iconv_t to_cp932() {
+    static iconv_t cd = [] {
+        iconv_t c = iconv_open("CP932", "UTF-8");
+        if (c == (iconv_t)-1) c = iconv_open("SHIFT_JIS", "UTF-8");
+        return c;
+    }();
+    return cd;
+}
+
+// Bytes of the UTF-8 sequence that `lead` begins (1 for a stray byte).
+std::size_t utf8_length(unsigned char lead) {
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+    if (lead >= 0xC2) return 2;
+    return 1;
+}
+
+}  // namespace
+
+std::string from_utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    iconv_t cd = to_cp932();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            out.push_back(char(b));
+            ++i;
+            continue;
+        }
+        const std::size_t length = std::min(utf8_length(b), text.size() - i);
+        char in_buffer[4] = {};
+        text.copy(in_buffer, length, i);
+        char out_buffer[8];
+        char* in_ptr = in_buffer;
+        char* out_ptr = out_buffer;
+        std::size_t in_left = length;
+        std::size_t out_left = sizeof out_buffer;
+        if (cd != (iconv_t)-1) iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (cd == (iconv_t)-1 || length == 1 ||
+            iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == std::size_t(-1) || in_left != 0)
+            out.push_back('?');
+        else
+            out.append(out_buffer, out_ptr);
         i += length;
     }
     return out;

@@ -18,5 +18,8 @@ Jis to_jis(unsigned char lead, unsigned char trail);
 
 // CP932 to UTF-8; a byte that does not convert becomes U+FFFD.
 std::string to_utf8(std::string_view text);
+// UTF-8 (a Linux file name) to CP932 for the console; a character that
+// CP932 lacks, or a stray byte, becomes '?'.
+std::string from_utf8(std::string_view text);
 
 }  // namespace sjis

@@ -3,6 +3,7 @@
 #include "display/console.h"
 #include "display/glyph.h"
 #include "display/pattern.h"
+#include "display/sjis.h"
 #include "music/music.h"
 #include "records/record_file.h"
 #include "shell/base_name.h"
@@ -23,9 +24,10 @@ void names_form() {
     record_file_name = base_name + ".SCR";
 }
 
-// The file name goes directly before its message, with no line break.
+// The file name goes directly before its message, with no line break. The
+// console speaks Shift-JIS; the name is the file system's UTF-8.
 void report(const std::string& name, const char* text) {
-    console_write(name.c_str());
+    console_write(sjis::from_utf8(name).c_str());
     console_write(text);
 }
 

@@ -19,8 +19,9 @@ using test_support::run_program;
 using test_support::write_file;
 
 // A folder holding a copy of the game with its data files, as a player has it.
-fs::path game_folder(const std::string& name) {
-    const auto folder = fresh_folder(name);
+fs::path game_folder(const std::string& name, const std::string& sub = "") {
+    const auto folder = fresh_folder(name) / sub;
+    fs::create_directories(folder);
     fs::copy_file(QUINDEL_BINARY, folder / "quindel");
     for (const char* data : {"quindel.FNT", "quindel.C32", "quindel.BGM"}) {
         const fs::path source = fs::path(QUINDEL_BUILD_DIR) / data;
@@ -93,6 +94,17 @@ TEST(HeadlessRun, RuntimeFaultsEndWithStatusTwo) {
         EXPECT_EQ(r.status, 2) << c.script;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+TEST(HeadlessRun, LoadingMessageNamesAPathOfJapaneseCharacters) {
+    const auto folder = game_folder("host-run-japanese", "ゲーム");
+    fs::remove(folder / "quindel.BGM");
+    write_file(folder / "s.script", "shift down\nwait-text READY!\n");
+    const auto r = run_program((folder / "quindel").string(), {"--headless", "--script", "s.script"},
+                               folder);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string expected = (folder / "quindel.BGM").string() + "がオープンできません";
+    EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "display/bfnt.h"
-#include "game_palette.h"
+#include "shell/game_palette.h"
 #include "machine/png_file.h"
 
 namespace {
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     if (bits == 1) {
         sheet.palette = {0x000000, 0xFFFFFF};
     } else {
-        for (const auto& entry : tools::kGamePalette) sheet.palette.push_back(tools::palette_rgb(entry));
+        for (const auto& entry : kGamePalette) sheet.palette.push_back(palette_rgb(entry));
     }
     if (header.has_palette()) {
         std::uint8_t block[bfnt::kPaletteBytes];
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
                 const std::uint8_t colour[3] = {std::uint8_t(block[3 * i + 1] >> 4),
                                                 std::uint8_t(block[3 * i + 2] >> 4),
                                                 std::uint8_t(block[3 * i] >> 4)};
-                sheet.palette[i] = tools::palette_rgb(colour);
+                sheet.palette[i] = palette_rgb(colour);
             }
         }
     }

@@ -10,16 +10,11 @@
 #include "shell/base_name.h"
 #include "shell/command_line.h"
 #include "shell/data_files.h"
+#include "shell/game_palette.h"
 #include "shell/key_flush.h"
 #include "shell/lifecycle.h"
 
 namespace {
-
-constexpr std::uint8_t kGamePalette[16][3] = {
-    {0, 0, 0},   {0, 0, 12},   {11, 3, 0},  {8, 0, 12},  {4, 12, 5},  {0, 14, 14},
-    {15, 13, 0}, {15, 12, 11}, {9, 9, 9},   {0, 0, 15},  {14, 4, 0},  {13, 13, 13},
-    {12, 15, 12}, {8, 6, 5},   {13, 9, 6},  {15, 15, 15},
-};
 
 // A resident 30-line driver answers 128 or more.
 constexpr int kLine30Present = 128;

@@ -2,7 +2,7 @@
 // the game's glyph font.
 #include <cstdlib>
 
-#include "../../tools/game_palette.h"
+#include "shell/game_palette.h"
 #include "kit_fixture.h"
 #include "machine/png_file.h"
 #include "support/run_program.h"
@@ -20,7 +20,7 @@ protected:
         machine::Image image;
         image.width = width;
         image.height = height;
-        for (const auto& entry : tools::kGamePalette) image.palette.push_back(tools::palette_rgb(entry));
+        for (const auto& entry : kGamePalette) image.palette.push_back(palette_rgb(entry));
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) image.indices.push_back(std::uint8_t((x * 7 + y * 3 + x / 5) % 16));
         return image;
@@ -74,7 +74,7 @@ TEST_F(Tools, PngToPatternFileToPngGivesTheSamePixels) {
 
 TEST_F(Tools, RgbImagesMustUseTheGamePalette) {
     std::vector<std::uint32_t> rgb(16 * 2);
-    for (int i = 0; i < 32; ++i) rgb[i] = tools::palette_rgb(tools::kGamePalette[i % 16]);
+    for (int i = 0; i < 32; ++i) rgb[i] = palette_rgb(kGamePalette[i % 16]);
     ASSERT_TRUE(machine::png_write_rgb(path("ok.png"), rgb.data(), 16, 2));
     const auto ok = run("pattern_compiler", {"--tile", "8x2", "-o", path("ok.C32"), path("ok.png")});
     ASSERT_EQ(ok.status, 0) << ok.err;

@@ -1,10 +1,8 @@
-// The game's sixteen colours (red, green, blue, 0..15 each), as the game
-// shows them at start-up; the art tools match PNG colours against them.
+// The game's sixteen colours (red, green, blue, 0..15 each), shown at
+// start-up; the art tools match PNG colours against them.
 #pragma once
 
 #include <cstdint>
-
-namespace tools {
 
 constexpr std::uint8_t kGamePalette[16][3] = {
     {0, 0, 0},   {0, 0, 12},  {11, 3, 0},   {8, 0, 12},  {4, 12, 5},  {0, 14, 14},
@@ -17,5 +15,3 @@ constexpr std::uint32_t palette_rgb(const std::uint8_t entry[3]) {
     return std::uint32_t(entry[0] * 17) << 16 | std::uint32_t(entry[1] * 17) << 8 |
            std::uint32_t(entry[2] * 17);
 }
-
-}  // namespace tools

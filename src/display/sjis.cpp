@@ -21,67 +21,42 @@ Jis to_jis(unsigned char lead, unsigned char trail) {
 
 namespace {
 
-// Opened once; (iconv_t)-1 when the C library has no Shift-JIS converter.
-iconv_t converter() {
-    static iconv_t cd = [] {
-        iconv_t c = iconv_open("UTF-8", "CP932");
-        if (c == (iconv_t)-1) c = iconv_open("UTF-8", "SHIFT_JIS");
-        return c;
-    }();
+// (iconv_t)-1 when the C library has no Shift-JIS converter.
+iconv_t converter_open(const char* to, const char* from, const char* to_alt, const char* from_alt) {
+    iconv_t c = iconv_open(to, from);
+    if (c == (iconv_t)-1) c = iconv_open(to_alt, from_alt);
+    return c;
+}
+
+// Opened once each.
+iconv_t from_cp932() {
+    static iconv_t cd = converter_open("UTF-8", "CP932", "UTF-8", "SHIFT_JIS");
     return cd;
+}
+iconv_t to_cp932() {
+    static iconv_t cd = converter_open("CP932", "UTF-8", "SHIFT_JIS", "UTF-8");
+    return cd;
+}
+
+// Converts the one character in `in`; false when it does not convert. One
+// character at a time, so a bad byte costs only itself.
+bool convert_one(iconv_t cd, const char* in, std::size_t length, std::string& out) {
+    if (cd == (iconv_t)-1) return false;
+    char in_buffer[4] = {};
+    std::copy(in, in + length, in_buffer);
+    char out_buffer[8];
+    char* in_ptr = in_buffer;
+    char* out_ptr = out_buffer;
+    std::size_t in_left = length;
+    std::size_t out_left = sizeof out_buffer;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == std::size_t(-1) || in_left != 0)
+        return false;
+    out.append(out_buffer, out_ptr);
+    return true;
 }
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-}  // namespace
-
-std::string to_utf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() * 3 / 2 + 8);
-    iconv_t cd = converter();
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            out.push_back(char(b));
-            ++i;
-            continue;
-        }
-        if (cd == (iconv_t)-1) {
-            out += kReplacement;
-            i += (is_lead(b) && i + 1 < text.size()) ? 2 : 1;
-            continue;
-        }
-        // One character at a time, so a bad byte costs only itself.
-        const std::size_t length = (is_lead(b) && i + 1 < text.size()) ? 2 : 1;
-        char in_buffer[2] = {text[i], length == 2 ? text[i + 1] : '\0'};
-        char out_buffer[8];
-        char* in_ptr = in_buffer;
-        char* out_ptr = out_buffer;
-        std::size_t in_left = length;
-        std::size_t out_left = sizeof out_buffer;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == std::size_t(-1) || in_left != 0) {
-            out += kReplacement;
-            i += 1;
-            continue;
-        }
-        out.append(out_buffer, out_ptr);
-        i += length;
-    }
-    return out;
-}
-
-namespace {
-
-iconv_t to_cp932() {
-    static iconv_t cd = [] {
-        iconv_t c = iconv_open("CP932", "UTF-8");
-        if (c == (iconv_t)-1) c = iconv_open("SHIFT_JIS", "UTF-8");
-        return c;
-    }();
-    return cd;
-}
 
 // Bytes of the UTF-8 sequence that `lead` begins (1 for a stray byte).
 std::size_t utf8_length(unsigned char lead) {
@@ -93,10 +68,33 @@ std::size_t utf8_length(unsigned char lead) {
 
 }  // namespace
 
+std::string to_utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 3 / 2 + 8);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            out.push_back(char(b));
+            ++i;
+            continue;
+        }
+        const std::size_t length = (is_lead(b) && i + 1 < text.size()) ? 2 : 1;
+        if (convert_one(from_cp932(), text.data() + i, length, out)) {
+            i += length;
+        } else {
+            out += kReplacement;
+            // Without a converter a whole character is replaced; with one,
+            // only the byte that failed.
+            i += from_cp932() == (iconv_t)-1 ? length : 1;
+        }
+    }
+    return out;
+}
+
 std::string from_utf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    iconv_t cd = to_cp932();
     std::size_t i = 0;
     while (i < text.size()) {
         const unsigned char b = static_cast<unsigned char>(text[i]);
@@ -106,19 +104,7 @@ std::string from_utf8(std::string_view text) {
             continue;
         }
         const std::size_t length = std::min(utf8_length(b), text.size() - i);
-        char in_buffer[4] = {};
-        text.copy(in_buffer, length, i);
-        char out_buffer[8];
-        char* in_ptr = in_buffer;
-        char* out_ptr = out_buffer;
-        std::size_t in_left = length;
-        std::size_t out_left = sizeof out_buffer;
-        if (cd != (iconv_t)-1) iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (cd == (iconv_t)-1 || length == 1 ||
-            iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == std::size_t(-1) || in_left != 0)
-            out.push_back('?');
-        else
-            out.append(out_buffer, out_ptr);
+        if (length == 1 || !convert_one(to_cp932(), text.data() + i, length, out)) out.push_back('?');
         i += length;
     }
     return out;

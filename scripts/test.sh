@@ -10,10 +10,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 
-# The sanitizer build. Clang warns about the brace elision of the generated
-# character ROM table, which GCC's -Wall accepts; that is noise here.
+# The sanitizer build, with the fuzz targets.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS=-Wno-missing-braces -DQUINDEL_SANITIZE=ON -DQUINDEL_FUZZ=ON >/dev/null
+  -DQUINDEL_SANITIZE=ON -DQUINDEL_FUZZ=ON >/dev/null
 cmake --build build-sanitize -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

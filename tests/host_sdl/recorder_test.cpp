@@ -42,14 +42,16 @@ TEST(Recorder, WritesEachRetracesInputAtItsRetrace) {
     r.retrace(2, input(5, -2, 0, true));            // wait 1 first: script starts before retrace 1
     r.retrace(3, input(0, 0, 1, true));
     r.retrace(10, input(0, 0, 2, true, {machine::kKeyEsc, 'a', machine::kKeyF1}));
-    r.retrace(11, input(0, 0, 0, false, {}, true));
+    RetraceInput shot = input(0, 0, 0, false, {}, true);
+    shot.screenshots = {"quindel_2024-01-02_03-04-05.png"};
+    r.retrace(11, shot);
     r.retrace(12, input(0, 0, 0, false, {}, true));  // the quit request is asked once
     r.finish(40);
     EXPECT_EQ(body(out.str()),
               "wait 1\nmove 5 -2\nshift down\n"
               "wait 1\npress left\n"
               "wait 7\nrelease left\npress right\nkey esc\nkey a\nkey f1\n"
-              "wait 1\nrelease right\nshift up\nquit\n"
+              "wait 1\nrelease right\nshift up\nscreenshot quindel_2024-01-02_03-04-05_replay.png\nquit\n"
               "wait 30\n");
     EXPECT_NE(out.str().find("# replay: quindel --headless --timer-clock 1.9968 --script FILE 3\n"),
               std::string::npos);

@@ -16,14 +16,10 @@ int quindel_main(int argc, char** argv);
 
 namespace host_sdl_test {
 
-Child start_host(const std::vector<std::string>& args, const std::filesystem::path& folder,
-                 const std::vector<std::string>& env) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    Child child;
-    child.folder = folder;
-    child.pid = fork();
-    if (child.pid != 0) return child;
+namespace {
+
+// In the child: its folder, output files and environment.
+void child_setup(const std::filesystem::path& folder, const std::vector<std::string>& env) {
     if (chdir(folder.c_str()) != 0) _exit(127);
     if (!std::freopen("stdout.txt", "w", stdout) || !std::freopen("stderr.txt", "w", stderr)) _exit(127);
     for (const auto& e : env) {
@@ -33,6 +29,35 @@ Child start_host(const std::vector<std::string>& args, const std::filesystem::pa
         else
             setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
     }
+}
+
+}  // namespace
+
+Child start_binary(const std::string& program, const std::vector<std::string>& args,
+                   const std::filesystem::path& folder, const std::vector<std::string>& env) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    Child child;
+    child.folder = folder;
+    child.pid = fork();
+    if (child.pid != 0) return child;
+    child_setup(folder, env);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
+Child start_host(const std::vector<std::string>& args, const std::filesystem::path& folder,
+                 const std::vector<std::string>& env) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    Child child;
+    child.folder = folder;
+    child.pid = fork();
+    if (child.pid != 0) return child;
+    child_setup(folder, env);
     std::vector<std::string> all{"quindel"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;

@@ -20,6 +20,9 @@ struct Child {
 // not), with `env` set ("NAME=value"; "NAME=" unsets).
 Child start_host(const std::vector<std::string>& args, const std::filesystem::path& folder,
                  const std::vector<std::string>& env);
+// Starts the executable `program` in `folder` the same way.
+Child start_binary(const std::string& program, const std::vector<std::string>& args,
+                   const std::filesystem::path& folder, const std::vector<std::string>& env);
 // Waits for it; the exit status (128 + signal when killed), -1 on timeout
 // (the child is then killed).
 int wait_host(Child& child, double timeout_seconds);

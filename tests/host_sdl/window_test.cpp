@@ -1,102 +1,22 @@
 // The SDL host in a real window under a private X server, driven with real
 // X input events.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <algorithm>
-#include <thread>
 
 #include "machine/png_file.h"
-
 #include "run_hosts.h"
 #include "support/run_program.h"
-#include "x_server.h"
+#include "window_fixture.h"
 
 namespace {
-
-// The picture of a window as xwd writes it (32 bits per pixel, ZPixmap).
-struct WindowPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> rgb;
-};
-
-bool read_xwd(const std::string& data, WindowPicture& picture) {
-    if (data.size() < 100) return false;
-    const auto field = [&](int n) {
-        const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + 4 * n;
-        return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-    };
-    const std::uint32_t header = field(0), width = field(4), height = field(5), byte_order = field(7),
-                        bits = field(11), line = field(12), ncolours = field(19);
-    if (bits != 32) return false;
-    const std::size_t start = header + 12 * ncolours;
-    if (data.size() < start + std::size_t(line) * height) return false;
-    picture.width = static_cast<int>(width);
-    picture.height = static_cast<int>(height);
-    picture.rgb.resize(std::size_t(width) * height);
-    for (std::uint32_t y = 0; y < height; ++y)
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + start + y * line + 4 * x;
-            const std::uint32_t v = byte_order == 0 ? (std::uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0])
-                                                    : (std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
-            picture.rgb[y * width + x] = v & 0xFFFFFF;
-        }
-    return true;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const auto end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return lines;
-}
 
 using namespace host_sdl_test;
 using test_support::fresh_folder;
 using test_support::read_file;
-
-class Window : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        server_ = new XServer;
-        if (!server_->start(1600, 1200, why_)) {
-            delete server_;
-            server_ = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override {
-        if (!server_) GTEST_SKIP() << why_;
-        if (!program_available("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    }
-    std::vector<std::string> env() const { return {server_->display_env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY="}; }
-    static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-    static std::string last_line(const std::string& text) {
-        const auto end = text.find_last_not_of('\n');
-        if (end == std::string::npos) return "";
-        const auto start = text.find_last_of('\n', end);
-        return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
-    }
-
-    static XServer* server_;
-    static std::string why_;
-};
-
-XServer* Window::server_ = nullptr;
-std::string Window::why_;
 
 TEST_F(Window, MouseMotionIsOneCountPerScreenPixelClicksAreNotLostAndEscEnds) {
     const auto folder = fresh_folder("sdl-mouse");

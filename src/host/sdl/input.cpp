@@ -99,6 +99,7 @@ void SdlHost::input_deliver(std::uint64_t retrace) {
     input_.pressed = 0;
     input_.shift_pressed = false;
     in.keys.swap(input_.keys);
+    in.screenshots.swap(input_.screenshots);
     in.quit = quit_requested_;
     input_.dx = input_.dy = 0;
 

@@ -42,7 +42,7 @@ void InputRecorder::retrace(std::uint64_t number, const RetraceInput& in) {
     const bool shift_changed = in.shift != shift_;
     const bool quit_begins = in.quit && !quit_;
     if (in.dx == 0 && in.dy == 0 && !buttons_changed && !shift_changed && in.keys.empty() &&
-        !quit_begins)
+        !quit_begins && in.screenshots.empty())
         return;
     wait_for(number);
     for (int dx = in.dx, dy = in.dy; dx != 0 || dy != 0;) {
@@ -73,6 +73,10 @@ void InputRecorder::retrace(std::uint64_t number, const RetraceInput& in) {
             out_ << "key f10  # stands for key code 0x" << std::hex << code << std::dec
                  << ", which has no script name\n";
         }
+    }
+    for (const auto& name : in.screenshots) {
+        const auto dot = name.rfind(".png");
+        out_ << "screenshot " << (dot == std::string::npos ? name : name.substr(0, dot)) << "_replay.png\n";
     }
     if (quit_begins) out_ << "quit\n";
     quit_ = quit_ || in.quit;

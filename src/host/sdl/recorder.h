@@ -19,6 +19,9 @@ struct RetraceInput {
     bool shift = false;
     std::vector<std::uint16_t> keys;  // typed, in order
     bool quit = false;                // the quit request begins here
+    // Screenshots (F12) taken just before this retrace: the replay takes
+    // them at the same moment, as NAME_replay.png.
+    std::vector<std::string> screenshots;
 };
 
 class InputRecorder {

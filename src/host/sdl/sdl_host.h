@@ -79,6 +79,7 @@ struct PendingInput {
     bool shift_pressed = false;
     bool right_shift = false;
     std::vector<std::uint16_t> keys;
+    std::vector<std::string> screenshots;  // taken since the last retrace
 };
 
 class SdlHost final : public machine::Driver {

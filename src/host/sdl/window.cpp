@@ -197,9 +197,10 @@ void SdlHost::screenshot() {
     for (int n = 2; stat(name.c_str(), &st) == 0; ++n)
         name = std::string("quindel_") + stamp + "_" + std::to_string(n) + ".png";
     std::string error;
-    if (machine::png_write_rgb(name, rgb.data(), kW, kH, &error))
+    if (machine::png_write_rgb(name, rgb.data(), kW, kH, &error)) {
         std::fprintf(stderr, "quindel: screenshot %s\n", name.c_str());
-    else
+        input_.screenshots.push_back(name);
+    } else
         std::fprintf(stderr, "quindel: %s: cannot write the screenshot\n", name.c_str());
 }
 

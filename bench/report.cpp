@@ -1,0 +1,236 @@
+// Every benchmark in one table: runs the other bench_* programs beside this
+// one, takes the figures and targets they print, and adds the whole-session
+// figure: the opening and ten attempts played headless, machine time against
+// wall time, and the session's peak memory.
+//
+//   bench_report            the table, as Markdown
+//   bench_report --session SCRIPT RESULT   (used by the report itself)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/host.h"
+#include "machine/clock.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Row {
+    std::string source;  // the benchmark that measured it
+    std::string what;
+    double figure = 0;
+    std::string unit;
+    bool at_least = true;  // the target is a floor (else a ceiling)
+    double target = 0;
+    // How well the figure meets its target: 1 or more meets it.
+    double ratio() const { return at_least ? figure / target : target / figure; }
+};
+
+std::string trim(const std::string& s) {
+    const auto a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return "";
+    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
+}
+
+// Two styles of output are understood. One line per figure:
+//   WHAT  FIGURE UNIT / target >= TARGET UNIT / ratio R
+// or a block of lines, the first naming the measurement:
+//   figure: FIGURE UNIT ...
+//   target: TARGET UNIT
+//   ratio: R (... below 1 meets it)
+std::vector<Row> rows_parse(const std::string& source, const std::string& output) {
+    static const std::regex one_line(
+        R"(^(.*\S)\s+([0-9.eE+-]+)\s*(\S*)\s*/\s*target\s*(>=|<=)\s*([0-9.eE+-]+).*/\s*ratio.*$)");
+    static const std::regex figure_line(R"(^figure:\s*([0-9.eE+-]+)\s*([^\s(]*).*$)");
+    static const std::regex target_line(R"(^target:\s*([0-9.eE+-]+).*$)");
+    static const std::regex ratio_line(R"(^ratio:.*$)");
+    std::vector<Row> rows;
+    std::istringstream in(output);
+    std::string line, heading;
+    Row block;
+    bool in_block = false;
+    std::smatch m;
+    while (std::getline(in, line)) {
+        if (std::regex_match(line, m, one_line)) {
+            Row row{source, trim(m[1]), std::stod(m[2]), m[3], m[4] == ">=", std::stod(m[5])};
+            rows.push_back(row);
+        } else if (std::regex_match(line, m, figure_line)) {
+            block = Row{source, heading, std::stod(m[1]), m[2], true, 0};
+            in_block = true;
+        } else if (in_block && std::regex_match(line, m, target_line)) {
+            block.target = std::stod(m[1]);
+        } else if (in_block && std::regex_match(line, ratio_line)) {
+            block.at_least = line.find("below 1 meets") == std::string::npos;
+            if (block.target > 0) rows.push_back(block);
+            in_block = false;
+        } else if (!line.empty() && line[0] != ' ' && line.find(':') == std::string::npos) {
+            heading = trim(line);
+        } else if (!line.empty() && line[0] != ' ' && heading.empty()) {
+            heading = trim(line.substr(0, line.find(':')));
+        }
+    }
+    return rows;
+}
+
+std::string output_of(const fs::path& program) {
+    std::string out;
+    if (std::FILE* pipe = popen(("'" + program.string() + "' 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// The session: the opening to its end, then ten attempts of 20 crossings
+// with the results clicked away, then the host's ESC ends the game.
+std::string session_script() {
+    struct Step {
+        const char* button;
+        int x;
+    };
+    const Step walk[8] = {{"left", 40},  {"right", 150}, {"right", 270}, {"left", 150},
+                          {"right", 370}, {"left", 270},  {"left", 150},  {"right", 270}};
+    std::string s;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        s += "wait-text READY!\nwait 3\npress left\nwait 1\nrelease left\nwait-text GO!\n";
+        int x = 208;
+        for (int i = 0; i < 40; ++i) {
+            const int dx = walk[i % 8].x - x;
+            x = walk[i % 8].x;
+            s += "move " + std::to_string(dx) + "\nwait " + std::to_string((std::abs(dx) + 126) / 127) +
+                 "\npress " + walk[i % 8].button + "\nwait 1\nrelease all\nwait 1\n";
+        }
+        s += "wait-text UPDATE THE\nwait 300\npress left\nwait 1\nrelease left\n";
+    }
+    return s;
+}
+
+int session_child(const char* script, const char* result, char* self) {
+    host::Options options;
+    options.headless = true;
+    options.script = script;
+    std::vector<char*> program{self};
+    const auto start = std::chrono::steady_clock::now();
+    const int status = host::run_headless(options, program);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double machine_seconds = double(machine::now()) / machine::timer_clock_hz();
+    std::ofstream(result) << machine_seconds << ' ' << wall << ' ' << status << '\n';
+    return status;
+}
+
+// Runs the session in a copy of this program named like the game, beside
+// the game's data files, so it loads them as the game does.
+bool session_measure(const fs::path& self, std::vector<Row>& rows) {
+    const fs::path folder = fs::temp_directory_path() / ("quindel-bench-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path data = fs::path(QUINDEL_BINARY).parent_path();
+    fs::copy_file(self, folder / "quindel");
+    for (const char* ext : {".FNT", ".C32", ".BGM"}) fs::copy_file(data / (std::string("quindel") + ext),
+                                                                     folder / (std::string("quindel") + ext));
+    std::ofstream(folder / "session.script") << session_script();
+
+    const std::string program = (folder / "quindel").string();
+    const std::string script = (folder / "session.script").string();
+    const std::string result = (folder / "result.txt").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!std::freopen("/dev/null", "w", stdout)) _exit(127);
+        execl(program.c_str(), program.c_str(), "--session", script.c_str(), result.c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    double machine_seconds = 0, wall = 0;
+    int game_status = -1;
+    std::ifstream(result) >> machine_seconds >> wall >> game_status;
+    fs::remove_all(folder);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || game_status != 0 || wall <= 0) {
+        std::fprintf(stderr, "bench_report: the session did not play through (status %d)\n", status);
+        return false;
+    }
+    std::printf("session: %.1f s of machine time in %.3f s\n\n", machine_seconds, wall);
+    rows.push_back({"bench_report", "session (opening, 10 attempts): times faster than real time",
+                    machine_seconds / wall, "x", true, 1000});
+    rows.push_back({"bench_report", "session (opening, 10 attempts): peak memory",
+                    usage.ru_maxrss / 1024.0, "MB", false, 32});
+    return true;
+}
+
+std::string cpu_model() {
+    std::ifstream in("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("model name", 0) == 0) return trim(line.substr(line.find(':') + 1));
+    return "unknown CPU";
+}
+
+std::string number(double v) {
+    char text[32];
+    if (v >= 100) std::snprintf(text, sizeof text, "%.0f", v);
+    else if (v >= 1) std::snprintf(text, sizeof text, "%.2f", v);
+    else std::snprintf(text, sizeof text, "%.3g", v);
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--session") return session_child(argv[2], argv[3], argv[0]);
+
+    const fs::path self = fs::canonical("/proc/self/exe");
+    std::vector<fs::path> benches;
+    for (const auto& entry : fs::directory_iterator(self.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("bench_", 0) == 0 && entry.path() != self && entry.is_regular_file() &&
+            access(entry.path().c_str(), X_OK) == 0)
+            benches.push_back(entry.path());
+    }
+    std::sort(benches.begin(), benches.end());
+
+    std::vector<Row> rows;
+    for (const auto& bench : benches) {
+        const std::string name = bench.filename().string();
+        std::fprintf(stderr, "running %s\n", name.c_str());
+        const auto found = rows_parse(name, output_of(bench));
+        if (found.empty()) std::fprintf(stderr, "bench_report: %s printed no figure\n", name.c_str());
+        rows.insert(rows.end(), found.begin(), found.end());
+    }
+    std::fprintf(stderr, "running the session\n");
+    const bool session_ok = session_measure(self, rows);
+
+    std::printf("Machine: %s, %u threads\n\n", cpu_model().c_str(), std::thread::hardware_concurrency());
+    std::printf("| benchmark | figure | value | target | ratio |\n|---|---|---|---|---|\n");
+    int met_count = 0;
+    for (const Row& r : rows) {
+        const bool met = r.ratio() >= 1.0;
+        met_count += met;
+        std::printf("| %s | %s | %s %s | %s %s %s | %s%s |\n", r.source.c_str(), r.what.c_str(),
+                    number(r.figure).c_str(), r.unit.c_str(), r.at_least ? ">=" : "<=",
+                    number(r.target).c_str(), r.unit.c_str(), number(r.ratio()).c_str(),
+                    met ? "" : " (missed)");
+    }
+    std::printf("\n%d of %zu targets met (ratio: how far a figure meets its target; 1 or more "
+                "meets it).\n",
+                met_count, rows.size());
+    // A missed target shows in the table; only a benchmark that could not
+    // run is a failure of the report.
+    return session_ok ? 0 : 1;
+}

@@ -1,0 +1,263 @@
+// The window host's timing, measured under a private X server from the
+// timing log the host writes (--timing-log): CPU use while the game waits
+// at "READY!" and during attempts, frame intervals, drift of virtual time
+// against the wall clock and against the sound consumed, the sound queue's
+// depth and underruns, and the time from start to the first frame.
+//
+//   bench_sdl_timing [MINUTES]     (default 1; the drift targets are per 10)
+//
+// Needs Xvfb and xdotool. The sound card is SDL's: SDL_AUDIODRIVER as set,
+// else the dummy driver, whose clock is only roughly 48 kHz, so the sound
+// figures then tell more about that driver than about the host.
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+long long now_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+void sleep_s(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+
+std::string display;
+
+pid_t spawn(const std::vector<std::string>& args, const fs::path& folder, bool quiet) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
+        if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+        if (quiet) {
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+        }
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+int run(const std::vector<std::string>& args) {
+    const pid_t pid = spawn(args, {}, true);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+pid_t start_xvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::freopen("/dev/null", "w", stderr);
+        execlp("Xvfb", "Xvfb", "-displayfd", std::to_string(fds[1]).c_str(), "-screen", "0", "1600x1200x24",
+               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char buf[16];
+    while (number.find('\n') == std::string::npos && poll(&p, 1, 10'000) > 0) {
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        number.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) return -1;
+    display = ":" + std::to_string(std::atoi(number.c_str()));
+    return pid;
+}
+
+// The walk of 20 crossings (one count per pixel at scale 1), as xdotool words.
+std::vector<std::string> walk() {
+    static constexpr int kButtons[8] = {1, 3, 3, 1, 3, 1, 1, 3};
+    static constexpr int kZoneX[8] = {40, 150, 270, 150, 370, 270, 150, 270};
+    std::vector<std::string> c{"xdotool"};
+    int x = 208;
+    for (int step = 0; step < 40; ++step) {
+        const int s = step % 8;
+        if (kZoneX[s] != x) {
+            for (const std::string w : {"mousemove_relative", "--"}) c.push_back(w);
+            c.push_back(std::to_string(kZoneX[s] - x));
+            for (const std::string w : {"0", "sleep", "0.04"}) c.push_back(w);
+            x = kZoneX[s];
+        }
+        const std::string b = std::to_string(kButtons[s]);
+        for (const std::string w : {std::string("mousedown"), b, std::string("sleep"), std::string("0.06"),
+                                    std::string("mouseup"), b, std::string("sleep"), std::string("0.04")})
+            c.push_back(w);
+    }
+    return c;
+}
+
+struct Row {
+    long long retrace, virt, due, wall;
+    int presented;
+    long long cpu;
+    unsigned long long written, consumed, starved, dropped, padded, resyncs;
+};
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p / 100 * (v.size() - 1) + 0.5))];
+}
+
+// CPU over wall time between two wall times, from the rows.
+double cpu_share(const std::vector<Row>& rows, long long from, long long to) {
+    const Row* a = nullptr;
+    const Row* b = nullptr;
+    for (const auto& r : rows) {
+        if (!a && r.wall >= from) a = &r;
+        if (r.wall <= to) b = &r;
+    }
+    if (!a || !b || b->wall <= a->wall) return NAN;
+    return 100.0 * double(b->cpu - a->cpu) / double(b->wall - a->wall);
+}
+
+void figure(const char* what, double value, const char* unit, const char* target, bool ok) {
+    std::printf("  %-44s %10.3f %-4s  target %-12s %s\n", what, value, unit, target, ok ? "ok" : "MISSED");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double minutes = argc > 1 ? std::atof(argv[1]) : 1.0;
+    const fs::path folder = fs::temp_directory_path() / ("quindel-bench-sdl-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path build = fs::path(QUINDEL_BINARY).parent_path();
+    fs::copy_file(QUINDEL_BINARY, folder / "quindel");
+    for (const char* data : {"quindel.FNT", "quindel.C32", "quindel.BGM"})
+        if (fs::exists(build / data)) fs::copy_file(build / data, folder / data);
+    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    const pid_t xvfb = start_xvfb();
+    if (xvfb < 0) {
+        std::fprintf(stderr, "bench_sdl_timing: cannot start Xvfb\n");
+        return 1;
+    }
+    const long long started = now_ns();
+    const pid_t game = spawn({(folder / "quindel").string(), "--scale", "1", "--timing-log", "timing.log"}, folder, true);
+    run({"xdotool", "search", "--sync", "--name", "^Quindel"});
+    // SHIFT held at the start skips the opening picture: then READY!.
+    run({"xdotool", "keydown", "shift"});
+    sleep_s(1.5);
+    run({"xdotool", "keyup", "shift"});
+    const double idle_s = std::max(10.0, minutes * 60 * 0.3);
+    sleep_s(1.0);
+    const long long ready_from = now_ns();
+    sleep_s(idle_s);
+    const long long ready_to = now_ns();
+    std::vector<std::pair<long long, long long>> attempts;
+    const auto end = started + static_cast<long long>(minutes * 60e9);
+    while (now_ns() < end || attempts.empty()) {
+        run({"xdotool", "click", "1"});  // READY! -> countdown
+        sleep_s(3.6);
+        const long long a = now_ns();
+        run(walk());
+        attempts.push_back({a, now_ns()});
+        sleep_s(4.0);                    // results and their song
+        run({"xdotool", "click", "1"});  // back to READY!
+        sleep_s(0.5);
+    }
+    kill(game, SIGTERM);
+    int status = 0;
+    waitpid(game, &status, 0);
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+
+    std::ifstream log(folder / "timing.log");
+    std::vector<Row> rows;
+    long long window_open = 0;
+    for (std::string line; std::getline(log, line);) {
+        std::istringstream in(line);
+        std::string word;
+        in >> word;
+        if (word == "window-open") in >> window_open;
+        if (word != "retrace") continue;
+        Row r{};
+        in >> r.retrace >> r.virt >> r.due >> r.wall >> r.presented >> r.cpu >> r.written >> r.consumed >>
+            r.starved >> r.dropped >> r.padded >> r.resyncs;
+        rows.push_back(r);
+    }
+    fs::remove_all(folder);
+    if (rows.size() < 100) {
+        std::fprintf(stderr, "bench_sdl_timing: the game ran too briefly (%zu retraces)\n", rows.size());
+        return 1;
+    }
+
+    std::vector<double> intervals;
+    for (std::size_t i = 1; i < rows.size(); ++i) intervals.push_back((rows[i].wall - rows[i - 1].wall) / 1e6);
+    long long first_frame = 0;
+    for (const auto& r : rows)
+        if (r.presented) {
+            first_frame = r.wall;
+            break;
+        }
+    // Skip the first second: the window is just opening.
+    const Row& a = *std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.wall > rows[0].wall + 1'000'000'000; });
+    const Row& b = rows.back();
+    const double span_s = (b.wall - a.wall) / 1e9;
+    const double per_10min = 600.0 / span_s;
+    const double wall_drift_ms = ((b.wall - a.wall) - (b.virt - a.virt)) / 1e6 * per_10min;
+    const double sound_s = double(b.consumed - a.consumed) / 48000.0;
+    const double sound_drift_ms = (sound_s - (b.virt - a.virt) / 1e9) * 1e3 * per_10min;
+    std::vector<double> depth_ms;
+    for (const auto& r : rows)
+        if (r.wall >= a.wall) depth_ms.push_back(double(r.written - r.consumed) / 48.0);
+    double attempt_cpu = 0, attempt_wall = 0;
+    for (const auto& [from, to] : attempts) {
+        const double share = cpu_share(rows, from, to);
+        if (!std::isnan(share)) {
+            attempt_cpu += share * (to - from);
+            attempt_wall += to - from;
+        }
+    }
+    const double p1 = percentile(intervals, 1), p50 = percentile(intervals, 50), p99 = percentile(intervals, 99);
+    const double ready_cpu = cpu_share(rows, ready_from, ready_to);
+
+    std::printf("bench_sdl_timing: %.1f s of play, %zu retraces, %zu attempts, sound driver %s\n",
+                (b.wall - rows[0].wall) / 1e9, rows.size(), attempts.size(), std::getenv("SDL_AUDIODRIVER"));
+    figure("CPU while waiting at READY!", ready_cpu, "%", "< 3", ready_cpu < 3);
+    figure("CPU during attempts", attempt_cpu / attempt_wall, "%", "< 10", attempt_cpu / attempt_wall < 10);
+    figure("frame interval, median", p50, "ms", "17.72", std::fabs(p50 - 17.72) < 0.1);
+    figure("frame interval, 1st percentile", p1, "ms", "> 17.22", p1 > 17.22);
+    figure("frame interval, 99th percentile", p99, "ms", "< 18.22", p99 < 18.22);
+    figure("virtual time - wall clock, per 10 min", wall_drift_ms, "ms", "|x| < 1", std::fabs(wall_drift_ms) < 1);
+    figure("sound consumed - virtual time, per 10 min", sound_drift_ms, "ms", "|x| < 1", std::fabs(sound_drift_ms) < 1);
+    std::printf("  (the sound card consumed %.1f Hz against 48000)\n", (b.consumed - a.consumed) / span_s);
+    figure("sound queued, median", percentile(depth_ms, 50), "ms", "< 50", percentile(depth_ms, 50) < 50);
+    figure("sound queued, max", percentile(depth_ms, 100), "ms", "< 50", percentile(depth_ms, 100) < 50);
+    const double starved_ms = double(b.starved - a.starved) / 48.0;
+    figure("sound card starved (level held)", starved_ms, "ms", "0", starved_ms == 0);
+    std::printf("  (queue corrections: %.1f ms added, %.1f ms left out; %llu resyncs)\n",
+                double(b.padded - a.padded) / 48.0, double(b.dropped - a.dropped) / 48.0, b.resyncs);
+    const double first_ms = (first_frame - started) / 1e6;
+    figure("start to first frame", first_ms, "ms", "< 200", first_ms < 200);
+    std::printf("  (window open after %.1f ms)\n", (window_open - started) / 1e6);
+    return 0;
+}

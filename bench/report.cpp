@@ -29,15 +29,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
+enum class Target {
+    kFloor,      // the figure must reach it
+    kCeiling,    // the figure must stay below it
+    kMagnitude,  // the figure's size must stay below it, either sign
+    kNear,       // the figure should come close to it
+};
+
 struct Row {
     std::string source;  // the benchmark that measured it
     std::string what;
     double figure = 0;
     std::string unit;
-    bool at_least = true;  // the target is a floor (else a ceiling)
+    Target kind = Target::kFloor;
     double target = 0;
-    // How well the figure meets its target: 1 or more meets it.
-    double ratio() const { return at_least ? figure / target : target / figure; }
+    std::string target_text;  // as the benchmark wrote it, when it did
+    int verdict = -1;         // the benchmark's own: 1 met, 0 missed, -1 none given
+
+    // How well the figure meets its target: 1 or more meets it (for a
+    // figure that should come near its target, the figure over the target).
+    double ratio() const {
+        switch (kind) {
+        case Target::kFloor: return figure / target;
+        case Target::kCeiling: return target / figure;
+        case Target::kMagnitude: return target / std::fabs(figure);
+        case Target::kNear: return figure / target;
+        }
+        return 0;
+    }
+    bool met() const { return verdict >= 0 ? verdict == 1 : ratio() >= 1.0; }
+    std::string target_shown() const;
 };
 
 std::string trim(const std::string& s) {
@@ -52,12 +73,17 @@ std::string trim(const std::string& s) {
 //   figure: FIGURE UNIT ...
 //   target: TARGET UNIT
 //   ratio: R (... below 1 meets it)
+// or, indented, with the benchmark's own verdict:
+//   WHAT  FIGURE UNIT  target < TARGET  ok|MISSED   (also >, |x| <, or a bare value)
 std::vector<Row> rows_parse(const std::string& source, const std::string& output) {
     static const std::regex one_line(
         R"(^(.*\S)\s+([0-9.eE+-]+)\s*(\S*)\s*/\s*target\s*(>=|<=)\s*([0-9.eE+-]+).*/\s*ratio.*$)");
     static const std::regex figure_line(R"(^figure:\s*([0-9.eE+-]+)\s*([^\s(]*).*$)");
     static const std::regex target_line(R"(^target:\s*([0-9.eE+-]+).*$)");
     static const std::regex ratio_line(R"(^ratio:.*$)");
+    static const std::regex verdict_line(
+        R"(^\s+(.*\S)\s+(-?[0-9.eE+]+|-?nan|-?inf)\s+(\S*)\s+target\s+(.*\S)\s+(ok|MISSED)\s*$)");
+    static const std::regex target_spec(R"(^(\|x\|\s*<|<|>)?\s*(-?[0-9.eE+]+)$)");
     std::vector<Row> rows;
     std::istringstream in(output);
     std::string line, heading;
@@ -66,15 +92,28 @@ std::vector<Row> rows_parse(const std::string& source, const std::string& output
     std::smatch m;
     while (std::getline(in, line)) {
         if (std::regex_match(line, m, one_line)) {
-            Row row{source, trim(m[1]), std::stod(m[2]), m[3], m[4] == ">=", std::stod(m[5])};
+            rows.push_back({source, trim(m[1]), std::stod(m[2]), m[3],
+                            m[4] == ">=" ? Target::kFloor : Target::kCeiling, std::stod(m[5]), "", -1});
+        } else if (std::regex_match(line, m, verdict_line)) {
+            Row row{source, trim(m[1]), std::stod(m[2]), m[3], Target::kNear, 0, m[4], m[5] == "ok"};
+            std::smatch t;
+            const std::string spec = m[4];
+            if (std::regex_match(spec, t, target_spec)) {
+                row.target = std::stod(t[2]);
+                const std::string op = t[1];
+                row.kind = op.empty() ? Target::kNear
+                           : op == ">" ? Target::kFloor
+                           : op == "<" ? Target::kCeiling
+                                       : Target::kMagnitude;
+            }
             rows.push_back(row);
         } else if (std::regex_match(line, m, figure_line)) {
-            block = Row{source, heading, std::stod(m[1]), m[2], true, 0};
+            block = Row{source, heading, std::stod(m[1]), m[2], Target::kFloor, 0, "", -1};
             in_block = true;
         } else if (in_block && std::regex_match(line, m, target_line)) {
             block.target = std::stod(m[1]);
         } else if (in_block && std::regex_match(line, ratio_line)) {
-            block.at_least = line.find("below 1 meets") == std::string::npos;
+            block.kind = line.find("below 1 meets") == std::string::npos ? Target::kFloor : Target::kCeiling;
             if (block.target > 0) rows.push_back(block);
             in_block = false;
         } else if (!line.empty() && line[0] != ' ' && line.find(':') == std::string::npos) {
@@ -168,9 +207,9 @@ bool session_measure(const fs::path& self, std::vector<Row>& rows) {
     }
     std::printf("session: %.1f s of machine time in %.3f s\n\n", machine_seconds, wall);
     rows.push_back({"bench_report", "session (opening, 10 attempts): times faster than real time",
-                    machine_seconds / wall, "x", true, 1000});
+                    machine_seconds / wall, "x", Target::kFloor, 1000, "", -1});
     rows.push_back({"bench_report", "session (opening, 10 attempts): peak memory",
-                    usage.ru_maxrss / 1024.0, "MB", false, 32});
+                    usage.ru_maxrss / 1024.0, "MB", Target::kCeiling, 32, "", -1});
     return true;
 }
 
@@ -184,10 +223,31 @@ std::string cpu_model() {
 
 std::string number(double v) {
     char text[32];
-    if (v >= 100) std::snprintf(text, sizeof text, "%.0f", v);
-    else if (v >= 1) std::snprintf(text, sizeof text, "%.2f", v);
+    if (std::fabs(v) >= 100) std::snprintf(text, sizeof text, "%.0f", v);
+    else if (std::fabs(v) >= 1 || v == 0) std::snprintf(text, sizeof text, "%.2f", v);
     else std::snprintf(text, sizeof text, "%.3g", v);
     return text;
+}
+
+std::string Row::target_shown() const {
+    if (!target_text.empty()) return target_text + " " + unit;
+    return std::string(kind == Target::kFloor ? ">= " : "<= ") + number(target) + " " + unit;
+}
+
+// A table cell: a '|' of the text would end the cell.
+std::string cell(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '|') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string ratio_shown(const Row& r) {
+    const double ratio = r.ratio();
+    if (!std::isfinite(ratio) || r.target == 0) return "-";
+    return number(ratio);
 }
 
 }  // namespace
@@ -220,15 +280,14 @@ int main(int argc, char** argv) {
     std::printf("| benchmark | figure | value | target | ratio |\n|---|---|---|---|---|\n");
     int met_count = 0;
     for (const Row& r : rows) {
-        const bool met = r.ratio() >= 1.0;
+        const bool met = r.met();
         met_count += met;
-        std::printf("| %s | %s | %s %s | %s %s %s | %s%s |\n", r.source.c_str(), r.what.c_str(),
-                    number(r.figure).c_str(), r.unit.c_str(), r.at_least ? ">=" : "<=",
-                    number(r.target).c_str(), r.unit.c_str(), number(r.ratio()).c_str(),
-                    met ? "" : " (missed)");
+        std::printf("| %s | %s | %s %s | %s | %s%s |\n", r.source.c_str(), cell(r.what).c_str(),
+                    number(r.figure).c_str(), r.unit.c_str(), cell(r.target_shown()).c_str(),
+                    ratio_shown(r).c_str(), met ? "" : " (missed)");
     }
-    std::printf("\n%d of %zu targets met (ratio: how far a figure meets its target; 1 or more "
-                "meets it).\n",
+    std::printf("\n%d of %zu targets met (ratio: how far a figure meets its target, 1 or more "
+                "meets it; for a figure that should come near its target, the figure over it).\n",
                 met_count, rows.size());
     // A missed target shows in the table; only a benchmark that could not
     // run is a failure of the report.

@@ -107,7 +107,7 @@ std::vector<std::string> walk() {
             x = kZoneX[s];
         }
         const std::string b = std::to_string(kButtons[s]);
-        for (const std::string w : {std::string("mousedown"), b, std::string("sleep"), std::string("0.06"),
+        for (const std::string& w : {std::string("mousedown"), b, std::string("sleep"), std::string("0.06"),
                                     std::string("mouseup"), b, std::string("sleep"), std::string("0.04")})
             c.push_back(w);
     }
@@ -119,6 +119,7 @@ struct Row {
     int presented;
     long long cpu;
     unsigned long long written, consumed, starved, dropped, padded, resyncs;
+    long long woke;
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -201,7 +202,7 @@ int main(int argc, char** argv) {
         if (word != "retrace") continue;
         Row r{};
         in >> r.retrace >> r.virt >> r.due >> r.wall >> r.presented >> r.cpu >> r.written >> r.consumed >>
-            r.starved >> r.dropped >> r.padded >> r.resyncs;
+            r.starved >> r.dropped >> r.padded >> r.resyncs >> r.woke;
         rows.push_back(r);
     }
     fs::remove_all(folder);
@@ -218,17 +219,34 @@ int main(int argc, char** argv) {
             first_frame = r.wall;
             break;
         }
-    // Skip the first second: the window is just opening.
-    const Row& a = *std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.wall > rows[0].wall + 1'000'000'000; });
+    // Skip the first seconds: the window is just opening, the sound card
+    // starting.
+    const Row& a = *std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.wall > rows[0].wall + 5'000'000'000; });
     const Row& b = rows.back();
     const double span_s = (b.wall - a.wall) / 1e9;
     const double per_10min = 600.0 / span_s;
-    const double wall_drift_ms = ((b.wall - a.wall) - (b.virt - a.virt)) / 1e6 * per_10min;
-    const double sound_s = double(b.consumed - a.consumed) / 48000.0;
-    const double sound_drift_ms = (sound_s - (b.virt - a.virt) / 1e9) * 1e3 * per_10min;
+    // Virtual time against the wall clock: the slope of their difference,
+    // taken when each retrace's sleep ended (the time a frame then takes to
+    // show differs between the phases of the game; it is no drift).
+    double sx = 0, sy = 0, sxx = 0, sxy = 0, n = 0;
+    for (const auto& r : rows) {
+        if (r.wall < a.wall) continue;
+        const double x = (r.woke - a.woke) / 1e9, y = ((r.woke - a.woke) - (r.virt - a.virt)) / 1e6;
+        sx += x, sy += y, sxx += x * x, sxy += x * y, n += 1;
+    }
+    const double wall_drift_ms = (n * sxy - sx * sy) / (n * sxx - sx * sx) * 600.0;
+    // Sound against the picture: how the sound's delay (the queue) moved
+    // from the first ten seconds to the last ten.
     std::vector<double> depth_ms;
-    for (const auto& r : rows)
-        if (r.wall >= a.wall) depth_ms.push_back(double(r.written - r.consumed) / 48.0);
+    double early = 0, late = 0, early_n = 0, late_n = 0;
+    for (const auto& r : rows) {
+        if (r.wall < a.wall) continue;
+        const double d = double(r.written - r.consumed) / 48.0;
+        depth_ms.push_back(d);
+        if (r.wall < a.wall + 10'000'000'000) early += d, early_n += 1;
+        if (r.wall > b.wall - 10'000'000'000) late += d, late_n += 1;
+    }
+    const double sound_drift_ms = (late / late_n - early / early_n) * per_10min;
     double attempt_cpu = 0, attempt_wall = 0;
     for (const auto& [from, to] : attempts) {
         const double share = cpu_share(rows, from, to);
@@ -248,7 +266,7 @@ int main(int argc, char** argv) {
     figure("frame interval, 1st percentile", p1, "ms", "> 17.22", p1 > 17.22);
     figure("frame interval, 99th percentile", p99, "ms", "< 18.22", p99 < 18.22);
     figure("virtual time - wall clock, per 10 min", wall_drift_ms, "ms", "|x| < 1", std::fabs(wall_drift_ms) < 1);
-    figure("sound consumed - virtual time, per 10 min", sound_drift_ms, "ms", "|x| < 1", std::fabs(sound_drift_ms) < 1);
+    figure("sound delay change, per 10 min", sound_drift_ms, "ms", "|x| < 1", std::fabs(sound_drift_ms) < 1);
     std::printf("  (the sound card consumed %.1f Hz against 48000)\n", (b.consumed - a.consumed) / span_s);
     figure("sound queued, median", percentile(depth_ms, 50), "ms", "< 50", percentile(depth_ms, 50) < 50);
     figure("sound queued, max", percentile(depth_ms, 100), "ms", "< 50", percentile(depth_ms, 100) < 50);

@@ -87,19 +87,28 @@ void SdlHost::audio_produce(machine::Clocks until) {
     if (!audio_.queue || audio_.samples.empty()) return;
 
     const std::size_t depth = audio_.queue->depth();
+    // Only once the card plays: before, its clock says nothing yet.
+    if (audio_.queue->reads() > 0) audio_.rate.observe(depth, kTargetBefore);
+    std::vector<float>& out = audio_.resampled;
+    out.clear();
+    audio_.rate.process(audio_.samples.data(), audio_.samples.size(), out);
+    if (out.empty()) return;
     std::size_t skip = 0;
-    if (depth + audio_.samples.size() > kHighAfter) {
-        // The card plays slower than we make sound: leave out the oldest.
-        skip = std::min(audio_.samples.size(), depth + audio_.samples.size() - (kTargetBefore + kRetraceSamples));
+    if (depth + out.size() > kHighAfter) {
+        // Far more than the rate can make up (the card started late, or
+        // the game caught up after a stall): leave out the oldest.
+        skip = std::min(out.size(), depth + out.size() - (kTargetBefore + kRetraceSamples));
         audio_.dropped += skip;
+        audio_.rate.depth_reset();
     } else if (depth < kLowBefore && audio_.queue->reads() > 0) {
         // The card ran short (it has held its level meanwhile): put the
         // cushion back, at the level the new sound starts from.
-        const std::vector<float> pad(kTargetBefore - depth, audio_.samples.front());
+        const std::vector<float> pad(kTargetBefore - depth, out.front());
         audio_.queue->write(pad.data(), pad.size());
         audio_.padded += pad.size();
+        audio_.rate.depth_reset();
     }
-    audio_.queue->write(audio_.samples.data() + skip, audio_.samples.size() - skip);
+    audio_.queue->write(out.data() + skip, out.size() - skip);
 }
 
 }  // namespace host::sdl

@@ -74,7 +74,8 @@ void SdlHost::open_outputs() {
                      "# quindel timing log; times in ns of the monotonic clock\n"
                      "start %lld timer_hz %u\n"
                      "# retrace N virtual_ns due_ns wall_ns presented cpu_ns "
-                     "audio_written audio_consumed audio_starved audio_dropped audio_padded resyncs\n",
+                     "audio_written audio_consumed audio_starved audio_dropped audio_padded resyncs woke_ns\n"
+                     "# (wall_ns: after the frame was shown; woke_ns: when the sleep ended)\n",
                      static_cast<long long>(started_), pacer_.timer_hz());
     }
 }
@@ -137,6 +138,7 @@ void SdlHost::before_retrace(machine::Clocks due) {
 
     const WallNs due_wall = pacer_.due(due, wall_now());
     sleep_until(due_wall);
+    const WallNs woke = wall_now();
 
     if (quit_signal_received()) quit_requested_ = true;
     input_deliver(machine::retraces() + 1);
@@ -151,7 +153,7 @@ void SdlHost::before_retrace(machine::Clocks due) {
         presented = win_.needs_present;
         window_present();
     }
-    if (timing_) timing_line(due, due_wall, presented);
+    if (timing_) timing_line(due, due_wall, woke, presented);
 }
 
 // Timer ticks between two retraces are not slept for: all they do is change
@@ -159,9 +161,9 @@ void SdlHost::before_retrace(machine::Clocks due) {
 // at its time all the same. Only retraces are shown and take input.
 void SdlHost::wait_until(machine::Clocks) {}
 
-void SdlHost::timing_line(machine::Clocks due, WallNs due_wall, bool presented) {
+void SdlHost::timing_line(machine::Clocks due, WallNs due_wall, WallNs woke, bool presented) {
     const AudioQueue* q = audio_.queue.get();
-    std::fprintf(timing_, "retrace %llu %lld %lld %lld %d %lld %llu %llu %llu %llu %llu %llu\n",
+    std::fprintf(timing_, "retrace %llu %lld %lld %lld %d %lld %llu %llu %llu %llu %llu %llu %lld\n",
                  static_cast<unsigned long long>(machine::retraces() + 1),
                  static_cast<long long>(clocks_to_ns(due, pacer_.timer_hz())),
                  static_cast<long long>(due_wall), static_cast<long long>(wall_now()),
@@ -171,7 +173,7 @@ void SdlHost::timing_line(machine::Clocks due, WallNs due_wall, bool presented) 
                  static_cast<unsigned long long>(q ? q->starved() : 0),
                  static_cast<unsigned long long>(audio_.dropped),
                  static_cast<unsigned long long>(audio_.padded),
-                 static_cast<unsigned long long>(pacer_.resyncs()));
+                 static_cast<unsigned long long>(pacer_.resyncs()), static_cast<long long>(woke));
 }
 
 int run(const Options& options, std::vector<char*>& program, Entry entry) {

@@ -17,6 +17,7 @@
 #include "host/sdl/audio_queue.h"
 #include "host/sdl/layout.h"
 #include "host/sdl/pacing.h"
+#include "host/sdl/rate_match.h"
 #include "host/sdl/recorder.h"
 #include "machine/beeper.h"
 #include "machine/beeper_render.h"
@@ -61,6 +62,8 @@ struct Audio {
     std::unique_ptr<machine::BeeperRenderer> renderer;
     std::vector<machine::BeeperEvent> events;
     std::vector<float> samples;
+    RateMatcher rate;
+    std::vector<float> resampled;  // what goes to the card
     machine::WavFile wav;
     std::ofstream beeper_log;
     std::uint64_t dropped = 0;  // samples left out to bring a growing queue back
@@ -123,7 +126,7 @@ private:
 
     // host.cpp
     void sleep_until(WallNs when);
-    void timing_line(machine::Clocks due, WallNs due_wall, bool presented);
+    void timing_line(machine::Clocks due, WallNs due_wall, WallNs woke, bool presented);
 
     Options options_;
     std::vector<std::string> program_args_;

@@ -1,6 +1,7 @@
 #include "display/pattern.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -56,6 +57,11 @@ void fill_span(int y, int x1, int x2) {
     auto& row = machine::video().pixels[y];
     const std::uint8_t keep = fill.mode & 0x0F;
     const std::uint8_t colour = fill.colour & ~keep & 0x0F;
+    // All four planes written (mode 0xC0, the game's only mode): a plain fill.
+    if (keep == 0) {
+        std::memset(&row[x1], colour, std::size_t(x2 - x1 + 1));
+        return;
+    }
     for (int x = x1; x <= x2; ++x) row[x] = std::uint8_t((row[x] & keep) | colour);
 }
 

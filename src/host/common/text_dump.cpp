@@ -9,11 +9,6 @@ namespace {
 
 enum class Half { kSingle, kLeft, kRight, kEmpty };
 
-struct Cell {
-    Half half;
-    std::string utf8;
-};
-
 std::string utf8_of(std::uint32_t code) {
     std::string out;
     if (code < 0x80) {
@@ -42,30 +37,50 @@ std::string jis_utf8(int row, int column) {
     return std::string(out, outp);
 }
 
-Cell cell_at(int index) {
+// Appends what one cell shows (a blank for an empty cell or a right half).
+Half cell_append(int index, std::string& out) {
     const std::uint16_t word = machine::text_screen().chars[index];
     const std::uint8_t low = word & 0xFF;
     const std::uint8_t high = word >> 8;
     if (high == 0) {
-        if (low > 0x20 && low < 0x7F) return {Half::kSingle, std::string(1, static_cast<char>(low))};
-        if (low >= 0xA1 && low <= 0xDF) return {Half::kSingle, utf8_of(0xFF61 + (low - 0xA1))};
-        return {Half::kEmpty, " "};
+        if (low > 0x20 && low < 0x7F) {
+            out += static_cast<char>(low);
+            return Half::kSingle;
+        }
+        if (low >= 0xA1 && low <= 0xDF) {
+            out += utf8_of(0xFF61 + (low - 0xA1));
+            return Half::kSingle;
+        }
+        out += ' ';
+        return Half::kEmpty;
     }
-    if (high & 0x80) return {Half::kRight, " "};
+    if (high & 0x80) {
+        out += ' ';
+        return Half::kRight;
+    }
     if (low == 0x56 || low == 0x57) {
         const int n = (low - 0x56) * 128 + high;
-        return {Half::kLeft, n >= 0x20 && n < 0x7F ? std::string(1, static_cast<char>(n)) : "?"};
+        out += n >= 0x20 && n < 0x7F ? static_cast<char>(n) : '?';
+    } else {
+        out += jis_utf8(low + 0x20, high);
     }
-    return {Half::kLeft, jis_utf8(low + 0x20, high)};
+    return Half::kLeft;
+}
+
+Half cell_half(int index) {
+    std::string ignored;
+    return cell_append(index, ignored);
 }
 
 }  // namespace
 
 std::string text_row_characters(int row) {
     std::string out;
+    out.reserve(machine::kTextColumns);
     for (int column = 0; column < machine::kTextColumns; ++column) {
-        const Cell cell = cell_at(row * machine::kTextColumns + column);
-        if (cell.half != Half::kRight) out += cell.utf8;
+        const std::size_t before = out.size();
+        // A right half stands for nothing of its own.
+        if (cell_append(row * machine::kTextColumns + column, out) == Half::kRight) out.resize(before);
     }
     return out;
 }
@@ -80,7 +95,7 @@ std::string text_screen_dump() {
     std::string out;
     for (int row = 0; row < machine::kTextRows; ++row) {
         for (int column = 0; column < machine::kTextColumns; ++column)
-            out += cell_at(row * machine::kTextColumns + column).utf8;
+            cell_append(row * machine::kTextColumns + column, out);
         out += '\n';
     }
     return out;
@@ -94,7 +109,7 @@ std::string text_attrs_dump() {
         for (int column = 0; column < machine::kTextColumns; ++column) {
             const int index = row * machine::kTextColumns + column;
             const std::uint8_t attr = screen.attrs[index];
-            const bool empty = cell_at(index).half == Half::kEmpty;
+            const bool empty = cell_half(index) == Half::kEmpty;
             out += (attr & machine::kAttrVisible) && !empty ? kLetters[attr >> 5] : '.';
         }
         out += '\n';

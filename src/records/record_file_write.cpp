@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "records/record_file.h"
 
@@ -46,6 +47,21 @@ void failure_report() {
                  record_file_name.c_str(), std::strerror(errno));
 }
 
+// The file the records go to. A record file that is a link stays one, as a
+// plain write through it would leave it: the new file replaces the link's
+// final target, in the target's own folder.
+std::string write_target() {
+    namespace fs = std::filesystem;
+    fs::path path = record_file_name;
+    std::error_code error;
+    for (int hops = 0; hops < 40 && fs::is_symlink(path, error); ++hops) {
+        const fs::path target = fs::read_symlink(path, error);
+        if (error) break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path.string();
+}
+
 }  // namespace
 
 std::string record_file_text(const std::uint16_t table[kRecordEntries]) {
@@ -65,15 +81,16 @@ void record_file_write() {
     if (record_table[kRecordTotal] == 0) return;
     const std::string text = record_file_text(record_table);
 
-    std::string temporary = record_file_name + ".XXXXXX";
+    const std::string target = write_target();
+    std::string temporary = target + ".XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
         failure_report();
         return;
     }
     struct stat old_file;
-    const mode_t mode = stat(record_file_name.c_str(), &old_file) == 0 ? (old_file.st_mode & 07777)
-                                                                        : new_file_mode();
+    const mode_t mode = stat(target.c_str(), &old_file) == 0 ? (old_file.st_mode & 07777)
+                                                             : new_file_mode();
     bool ok = fchmod(fd, mode) == 0 && all_written(fd, text) && fsync(fd) == 0;
     int error = errno;
     if (close(fd) != 0 && ok) {
@@ -81,7 +98,7 @@ void record_file_write() {
         error = errno;
     }
     if (ok) {
-        if (rename(temporary.c_str(), record_file_name.c_str()) == 0) return;
+        if (rename(temporary.c_str(), target.c_str()) == 0) return;
         error = errno;
     }
     unlink(temporary.c_str());

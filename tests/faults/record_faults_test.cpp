@@ -103,11 +103,10 @@ TEST_F(RecordFaults, SymlinkToElsewhereIsReadAndNoRecordIsLost) {
     expect_played(outcome);
     EXPECT_EQ(outcome.err, "");
     // The stored records were read through the link (the attempt beat them
-    // and says so), and the file under the game's name now holds the new ones.
-    EXPECT_EQ(read_file(records_path()), records_text(kWalkRecords));
-    // The file the link pointed at is either still whole or the new one.
-    const std::string after = read_file(target);
-    EXPECT_TRUE(after == stored || after == records_text(kWalkRecords)) << after;
+    // and says so), and the new ones were written through it: the link stays
+    // and the file it points at holds them.
+    EXPECT_TRUE(fs::is_symlink(records_path()));
+    EXPECT_EQ(read_file(target), records_text(kWalkRecords));
 }
 
 TEST_F(RecordFaults, TenMegabytesOfGarbageBecomeAWholeRecordFile) {

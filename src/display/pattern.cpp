@@ -1,5 +1,7 @@
 #include "display/pattern.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
@@ -129,6 +131,9 @@ std::int16_t pattern_file_load(const char* name) {
     if (!name) return kCannotOpen;
     File file(std::fopen(name, "rb"));
     if (!file) return kCannotOpen;
+    // Linux opens a folder as a file; DOS cannot open one at all.
+    struct stat status;
+    if (fstat(fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode)) return kCannotOpen;
     if (slots.capacity() < std::size_t(kPatternSlots)) {
         try {
             slots.reserve(kPatternSlots);

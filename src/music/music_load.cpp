@@ -1,5 +1,7 @@
 // The music file loader: songs separated by "*", voices by "," or ":", each
 // line starting again in voice 0; comments from ";" or "#", quoted texts.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -40,6 +42,12 @@ private:
 bool read_file(const char* name, std::vector<std::uint8_t>& bytes) {
     std::FILE* file = std::fopen(name, "rb");
     if (!file) return false;
+    // Linux opens a folder as a file; DOS cannot open one at all.
+    struct stat status;
+    if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(file);
+        return false;
+    }
     std::uint8_t chunk[4096];
     std::size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {

@@ -93,11 +93,11 @@ const Fault kFaults[] = {
     {"FontFolder", ".FNT", folder, {"font"}},
     {"MusicMissing", ".BGM", missing, {"music-open"}},
     {"MusicEmpty", ".BGM", empty, {"music-format"}},
-    // A folder opens as a file on Linux and reads as empty.
-    {"MusicFolder", ".BGM", folder, {"music-open", "music-format"}},
+    // A folder cannot be opened as a file, as on DOS.
+    {"MusicFolder", ".BGM", folder, {"music-open"}},
     {"PatternsMissing", ".C32", missing, {"pattern-open"}},
     {"PatternsEmpty", ".C32", empty, {"pattern-format"}},
-    {"PatternsFolder", ".C32", folder, {"pattern-open", "pattern-format"}},
+    {"PatternsFolder", ".C32", folder, {"pattern-open"}},
 };
 
 void PrintTo(const Fault& fault, std::ostream* os) { *os << fault.name; }

@@ -16,10 +16,9 @@ constexpr std::size_t kRetraceSamples = 851;
 // Queued just before a retrace's sound is added: the queue then swings
 // between one and two retraces, one and a half on average.
 constexpr std::size_t kTargetBefore = kRetraceSamples;
-// Beyond these the card's clock and ours have drifted apart (or a stall
-// happened): the queue is brought back to the target.
+// Beyond this the card started late or the game caught up after a stall,
+// more than the rate matching can take up: the queue is cut back.
 constexpr std::size_t kHighAfter = 3 * kRetraceSamples;
-constexpr std::size_t kLowBefore = kRetraceSamples / 4;
 
 }  // namespace
 
@@ -100,15 +99,18 @@ void SdlHost::audio_produce(machine::Clocks until) {
         skip = std::min(out.size(), depth + out.size() - (kTargetBefore + kRetraceSamples));
         audio_.dropped += skip;
         audio_.rate.depth_reset();
-    } else if (depth < kLowBefore && audio_.queue->reads() > 0) {
+    } else if (audio_.queue->starved() != audio_.starved_seen && depth < kTargetBefore) {
         // The card ran short (it has held its level meanwhile): put the
-        // cushion back, at the level the new sound starts from.
+        // cushion back, at the level the new sound starts from. (A card
+        // that takes its sound in bursts may empty the queue for a moment
+        // without running short: that needs nothing.)
         const std::vector<float> pad(kTargetBefore - depth, out.front());
         audio_.queue->write(pad.data(), pad.size());
         audio_.padded += pad.size();
         audio_.rate.depth_reset();
     }
     audio_.queue->write(out.data() + skip, out.size() - skip);
+    audio_.starved_seen = audio_.queue->starved();
 }
 
 }  // namespace host::sdl

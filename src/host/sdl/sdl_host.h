@@ -68,6 +68,7 @@ struct Audio {
     std::ofstream beeper_log;
     std::uint64_t dropped = 0;  // samples left out to bring a growing queue back
     std::uint64_t padded = 0;   // samples of rest level added to a short queue
+    std::uint64_t starved_seen = 0;
 };
 
 struct PendingInput {

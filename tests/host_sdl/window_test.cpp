@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "machine/png_file.h"
 #include "run_hosts.h"
@@ -194,6 +196,30 @@ TEST_F(Window, SoundReachesTheCardWhileTheButtonIsHeld) {
     ASSERT_GT(periods.size(), 100u);
     std::sort(periods.begin(), periods.end());
     EXPECT_NEAR(48000.0 / periods[periods.size() / 2], 1228.8, 1228.8 * 0.02);
+}
+
+TEST_F(Window, MuteLeavesTheCardAloneAndTheWavStillRecords) {
+    const auto folder = fresh_folder("sdl-mute");
+    auto e = env();
+    e.push_back("SDL_AUDIODRIVER=disk");
+    e.push_back("SDL_DISKAUDIOFILE=" + (folder / "card.raw").string());
+    Child child = start_host({"--mute", "--wav", "heard.wav", "frames.log"}, folder, e);
+    ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << read_file(folder / "stderr.txt");
+    pause(300);
+    server_->run({"xdotool", "mousedown", "1"});
+    pause(300);
+    server_->run({"xdotool", "mouseup", "1"});
+    server_->run({"xdotool", "key", "Escape"});
+    ASSERT_EQ(wait_host(child, 10), 0) << read_file(folder / "stderr.txt");
+    EXPECT_FALSE(std::filesystem::exists(folder / "card.raw"));
+    EXPECT_EQ(read_file(folder / "stderr.txt"), "");
+    const std::string wav = read_file(folder / "heard.wav");
+    ASSERT_GT(wav.size(), 44u + 48000);  // at least half a second of 16-bit samples
+    int loudest = 0;
+    for (std::size_t i = 44; i + 1 < wav.size(); i += 2)
+        loudest = std::max(loudest, std::abs(static_cast<int>(static_cast<std::int16_t>(
+                                        static_cast<unsigned char>(wav[i]) | static_cast<unsigned char>(wav[i + 1]) << 8))));
+    EXPECT_GT(loudest, 3000);
 }
 
 TEST_F(Window, WithoutASoundDeviceTheGameRunsSilentWithOneLine) {

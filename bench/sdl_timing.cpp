@@ -6,9 +6,11 @@
 //
 //   bench_sdl_timing [MINUTES]     (default 1; the drift targets are per 10)
 //
-// Needs Xvfb and xdotool. The sound card is SDL's: SDL_AUDIODRIVER as set,
-// else the dummy driver, whose clock is only roughly 48 kHz, so the sound
-// figures then tell more about that driver than about the host.
+// Needs Xvfb and xdotool. The sound card: SDL_AUDIODRIVER as set; else a
+// private PulseAudio server with a null sink (a card that plays in real
+// time), when pulseaudio is installed; else SDL's dummy driver, whose clock
+// is only roughly 48 kHz, so that the sound figures then tell more about
+// that driver than about the host.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -64,6 +66,28 @@ int run(const std::vector<std::string>& args) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool installed(const char* program) {
+    return run({"sh", "-c", std::string("command -v ") + program + " >/dev/null"}) == 0;
+}
+
+// A PulseAudio server of our own with one null sink; -1 if none started.
+pid_t start_pulseaudio(const fs::path& folder) {
+    const std::string socket = (folder / "pulse-native").string();
+    const pid_t pid = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                             "-L", "module-null-sink sink_name=bench rate=48000", "-L",
+                             "module-native-protocol-unix auth-anonymous=1 socket=" + socket},
+                            folder, true);
+    for (int i = 0; i < 100 && !fs::exists(socket); ++i) sleep_s(0.05);
+    if (!fs::exists(socket)) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+    return pid;
 }
 
 pid_t start_xvfb() {
@@ -154,6 +178,8 @@ int main(int argc, char** argv) {
     fs::copy_file(QUINDEL_BINARY, folder / "quindel");
     for (const char* data : {"quindel.FNT", "quindel.C32", "quindel.BGM"})
         if (fs::exists(build / data)) fs::copy_file(build / data, folder / data);
+    pid_t pulse = -1;
+    if (!std::getenv("SDL_AUDIODRIVER") && installed("pulseaudio")) pulse = start_pulseaudio(folder);
     if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     const pid_t xvfb = start_xvfb();
@@ -190,6 +216,10 @@ int main(int argc, char** argv) {
     waitpid(game, &status, 0);
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
+    if (pulse > 0) {
+        kill(pulse, SIGTERM);
+        waitpid(pulse, nullptr, 0);
+    }
 
     std::ifstream log(folder / "timing.log");
     std::vector<Row> rows;

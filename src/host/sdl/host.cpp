@@ -5,7 +5,6 @@
 #include <time.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "host/common/quit_signals.h"
 #include "host/sdl/sdl_host.h"

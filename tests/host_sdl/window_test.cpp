@@ -57,7 +57,7 @@ TEST_F(Window, MouseMotionIsOneCountPerScreenPixelClicksAreNotLostAndEscEnds) {
 
 namespace {
 
-TEST_F(Window, ShowsTheComposedScreenSharpAtItsScaleAndF12SavesIt) {
+TEST_F(Window, ShowsTheComposedScreenSharpAtItsScaleLetterboxedAndF12SavesIt) {
     if (!program_available("xwd")) GTEST_SKIP() << "xwd (x11-apps) is not installed";
     const auto folder = fresh_folder("sdl-picture");
     Child child = start_host({"--scale", "2", "frames.log"}, folder, env());
@@ -69,8 +69,18 @@ TEST_F(Window, ShowsTheComposedScreenSharpAtItsScaleAndF12SavesIt) {
     server_->run({"xdotool", "key", "F12"});
     pause(200);
     const std::string xwd = server_->run({"xwd", "-id", id, "-silent"});
+    // Resized to a size between two scales: the screen at the lower whole
+    // scale, centred, black around it.
+    server_->run({"xdotool", "windowsize", id, "1000", "700"});
+    pause(300);
+    const std::string resized_xwd = server_->run({"xwd", "-id", id, "-silent"});
+    // At scale 1 now, a window pixel is a count.
+    server_->run({"xdotool", "mousemove_relative", "--", "10", "0"});
+    pause(200);
     server_->run({"xdotool", "key", "Escape"});
     ASSERT_EQ(wait_host(child, 10), 0) << read_file(folder / "stderr.txt");
+    const std::string last = last_line(read_file(folder / "frames.log"));
+    EXPECT_EQ(last.substr(last.find(' ') + 1), "350 210 0 0 27");
 
     std::string shot;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -96,6 +106,18 @@ TEST_F(Window, ShowsTheComposedScreenSharpAtItsScaleAndF12SavesIt) {
     for (int y = 0; y < 800; ++y)
         for (int x = 0; x < 1280; ++x) wrong += window.rgb[y * 1280 + x] != at(x / 2, y / 2);
     EXPECT_EQ(wrong, 0) << "window pixels that are not the screenshot's pixel doubled";
+
+    WindowPicture resized;
+    ASSERT_TRUE(read_xwd(resized_xwd, resized));
+    ASSERT_EQ(resized.width, 1000);
+    ASSERT_EQ(resized.height, 700);
+    wrong = 0;
+    for (int y = 0; y < 700; ++y)
+        for (int x = 0; x < 1000; ++x) {
+            const bool inside = x >= 180 && x < 820 && y >= 150 && y < 550;
+            wrong += resized.rgb[y * 1000 + x] != (inside ? at(x - 180, y - 150) : 0u);
+        }
+    EXPECT_EQ(wrong, 0) << "window pixels that are not the screenshot letterboxed at scale 1";
 }
 
 TEST_F(Window, RecordedGameReplaysHeadlessToTheSameFrames) {

@@ -170,6 +170,21 @@ void figure(const char* what, double value, const char* unit, const char* target
 
 }  // namespace
 
+// How late this machine wakes a thread from a timed sleep at the retrace
+// period, for telling the host's jitter from the machine's: p50 and p99 ms.
+std::pair<double, double> timer_lateness() {
+    std::vector<double> late;
+    const long long start = now_ns();
+    for (int i = 1; i <= 280; ++i) {
+        const long long due = start + i * 17'722'981LL;
+        const timespec t{static_cast<time_t>(due / 1'000'000'000), static_cast<long>(due % 1'000'000'000)};
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
+        late.push_back((now_ns() - due) / 1e6);
+    }
+    std::sort(late.begin(), late.end());
+    return {late[late.size() / 2], late[late.size() * 99 / 100]};
+}
+
 int main(int argc, char** argv) {
     const double minutes = argc > 1 ? std::atof(argv[1]) : 1.0;
     const fs::path folder = fs::temp_directory_path() / ("quindel-bench-sdl-" + std::to_string(getpid()));
@@ -241,8 +256,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Frame intervals: between frames shown at two retraces in a row (a
+    // retrace whose picture did not change shows nothing new).
     std::vector<double> intervals;
-    for (std::size_t i = 1; i < rows.size(); ++i) intervals.push_back((rows[i].wall - rows[i - 1].wall) / 1e6);
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        if (rows[i].presented && rows[i - 1].presented && rows[i].retrace == rows[i - 1].retrace + 1)
+            intervals.push_back((rows[i].wall - rows[i - 1].wall) / 1e6);
     long long first_frame = 0;
     for (const auto& r : rows)
         if (r.presented) {
@@ -292,6 +311,10 @@ int main(int argc, char** argv) {
                 (b.wall - rows[0].wall) / 1e9, rows.size(), attempts.size(), std::getenv("SDL_AUDIODRIVER"));
     figure("CPU while waiting at READY!", ready_cpu, "%", "< 3", ready_cpu < 3);
     figure("CPU during attempts", attempt_cpu / attempt_wall, "%", "< 10", attempt_cpu / attempt_wall < 10);
+    const auto [timer50, timer99] = timer_lateness();
+    std::printf("  (frames shown at consecutive retraces: %zu; this machine wakes a timed sleep\n"
+                "   %.3f ms late at the median, %.3f ms at the 99th percentile)\n",
+                intervals.size(), timer50, timer99);
     figure("frame interval, median", p50, "ms", "17.72", std::fabs(p50 - 17.72) < 0.1);
     figure("frame interval, 1st percentile", p1, "ms", "> 17.22", p1 > 17.22);
     figure("frame interval, 99th percentile", p99, "ms", "< 18.22", p99 < 18.22);

@@ -272,3 +272,28 @@ TEST(NoDisplay, OneLineWithTheReasonAndStatusOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowHostOutputs, UnwritableFilesEndWithStatusTwoAndOneLine) {
+    const auto folder = fresh_folder("sdl-outputs");
+    struct Case {
+        const char* option;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--record-input", "quindel: /no/such/folder/out: cannot write the input record\n"},
+        {"--timing-log", "quindel: /no/such/folder/out: cannot write the timing log\n"},
+        {"--wav", "quindel: /no/such/folder/out: cannot write the WAV file\n"},
+        {"--beeper-log", "quindel: /no/such/folder/out: cannot write the beeper log\n"},
+    };
+    for (const auto& c : cases) {
+        // Found before any window is opened, with or without a display.
+        Child child = start_host({c.option, "/no/such/folder/out", "frames.log"}, folder, {"DISPLAY="});
+        EXPECT_EQ(wait_host(child, 10), 2) << c.option;
+        EXPECT_EQ(read_file(folder / "stderr.txt"), c.message);
+        EXPECT_FALSE(std::filesystem::exists(folder / "frames.log")) << c.option;
+    }
+}
+
+}  // namespace

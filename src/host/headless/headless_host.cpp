@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host/common/beeper_log.h"
 #include "host/common/quit_signals.h"
 #include "host/common/text_dump.h"
 #include "host/headless/script.h"
@@ -93,15 +94,7 @@ private:
         events_.clear();
         machine::beeper_drain(events_);
         for (const auto& e : events_) {
-            if (log_.is_open()) {
-                log_ << e.time << ' ';
-                switch (e.kind) {
-                case machine::BeeperChange::kInit:
-                case machine::BeeperChange::kCount: log_ << "count " << e.count << '\n'; break;
-                case machine::BeeperChange::kOn: log_ << "on\n"; break;
-                case machine::BeeperChange::kOff: log_ << "off\n"; break;
-                }
-            }
+            if (log_.is_open()) beeper_log_line(log_, e);
             if (wav_.is_open()) renderer_.push(e);
         }
         if (wav_.is_open()) {

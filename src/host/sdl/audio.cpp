@@ -4,6 +4,7 @@
 // from the queue.
 #include <algorithm>
 
+#include "host/common/beeper_log.h"
 #include "host/sdl/sdl_host.h"
 
 namespace host::sdl {
@@ -68,15 +69,7 @@ void SdlHost::audio_produce(machine::Clocks until) {
     audio_.events.clear();
     machine::beeper_drain(audio_.events);
     for (const auto& e : audio_.events) {
-        if (audio_.beeper_log.is_open()) {
-            audio_.beeper_log << e.time << ' ';
-            switch (e.kind) {
-            case machine::BeeperChange::kInit:
-            case machine::BeeperChange::kCount: audio_.beeper_log << "count " << e.count << '\n'; break;
-            case machine::BeeperChange::kOn: audio_.beeper_log << "on\n"; break;
-            case machine::BeeperChange::kOff: audio_.beeper_log << "off\n"; break;
-            }
-        }
+        if (audio_.beeper_log.is_open()) beeper_log_line(audio_.beeper_log, e);
         if (audio_.renderer) audio_.renderer->push(e);
     }
     if (!audio_.renderer) return;

@@ -2,7 +2,6 @@
 // the peak of the hour is that of its first ten minutes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "faults/fault_fixture.h"
@@ -45,13 +44,6 @@ class LongReplay : public GameFolder {
 protected:
     long peak_kb(int quit_after) {
         Launch launch;
-        if (kAddressSanitizer) {
-            // Freed memory waits in the sanitizer's quarantine; without it the
-            // peak shows what the game itself keeps.
-            const char* options = std::getenv("ASAN_OPTIONS");
-            launch.environment.push_back("ASAN_OPTIONS=" + std::string(options ? options : "") +
-                                         ":quarantine_size_mb=0");
-        }
         const Outcome outcome = play(hour_of_play(quit_after), launch);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_TRUE(closing_lines_shown(outcome));
@@ -62,6 +54,10 @@ protected:
 TEST_F(LongReplay, AnHourOfAttemptsNeedsNoMoreMemoryThanTenMinutes) {
     const long ten_minutes = peak_kb(kTenMinuteAttempts);
     const long hour = peak_kb(kHourAttempts);
+    // The sanitizer's allocator maps its size classes as they first fill,
+    // about 2 MB more over an hour whatever the game keeps: there the hour
+    // is played for its faults, and the plain build measures the memory.
+    if (kAddressSanitizer) GTEST_SKIP() << "peak memory is compared in the plain build";
     RecordProperty("peak_kb_ten_minutes", std::to_string(ten_minutes));
     RecordProperty("peak_kb_hour", std::to_string(hour));
     EXPECT_LE(hour, ten_minutes + kToleranceKb)

@@ -201,7 +201,6 @@ int run_headless(const Options& options, std::vector<char*>& program) {
         std::fprintf(stderr, "quindel: %s\n", error.c_str());
         return 2;
     }
-    machine::boot(options.timer_clock, nullptr);
     HeadlessHost host(options, std::move(script));
     if (!host.open_outputs(options, error)) {
         std::fprintf(stderr, "quindel: %s\n", error.c_str());

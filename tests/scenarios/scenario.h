@@ -14,7 +14,6 @@
 // and lap times the game must show.
 #pragma once
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -29,22 +28,14 @@
 
 #include "machine/png_file.h"
 #include "records/record_file.h"
+#include "support/run_program.h"
 
 namespace scenario {
 
 namespace fs = std::filesystem;
 
-inline std::string file_read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void file_write(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using test_support::read_file;
+using test_support::write_file;
 
 // The walk of the step table: for each step state the button and the x the
 // foot goes to (one x in each zone).
@@ -147,7 +138,7 @@ inline std::string script_expand(const std::string& source, std::vector<Attempt>
 // The attempts a script will make, without running it.
 inline std::vector<Attempt> script_plan(const std::string& script_name) {
     std::vector<Attempt> attempts;
-    script_expand(file_read(fs::path(TEST_DATA_DIR) / (script_name + ".script")), attempts);
+    script_expand(read_file(fs::path(TEST_DATA_DIR) / (script_name + ".script")), attempts);
     return attempts;
 }
 
@@ -201,7 +192,7 @@ public:
         fs::copy_file(QUINDEL_BINARY, path_ / "quindel");
         if (data & kFont) fs::copy_file(fs::path(QUINDEL_BUILD_DIR) / "quindel.FNT", path_ / "quindel.FNT");
         if (data & kMusic) fs::copy_file(fs::path(TEST_DATA_DIR) / "songs.bgm", path_ / "quindel.BGM");
-        if (data & kPatterns) file_write(path_ / "quindel.C32", test_patterns());
+        if (data & kPatterns) write_file(path_ / "quindel.C32", test_patterns());
     }
     // QUINDEL_KEEP_SCENARIOS=1 keeps the folders for a look at what a run left.
     ~Folder() {
@@ -210,8 +201,8 @@ public:
 
     const fs::path& path() const { return path_; }
     fs::path operator/(const std::string& name) const { return path_ / name; }
-    std::string read(const std::string& name) const { return file_read(path_ / name); }
-    void write(const std::string& name, const std::string& text) const { file_write(path_ / name, text); }
+    std::string read(const std::string& name) const { return read_file(path_ / name); }
+    void write(const std::string& name, const std::string& text) const { write_file(path_ / name, text); }
     bool exists(const std::string& name) const { return fs::exists(path_ / name); }
 
     // Writes a record file holding `table`.
@@ -220,7 +211,7 @@ public:
     // Runs the program with the script data/<name>.script (macros expanded)
     // and the game's own arguments; the beeper log goes to beeper.log.
     Outcome play(const std::string& script_name, const std::vector<std::string>& args = {}) const {
-        const std::string source = file_read(fs::path(TEST_DATA_DIR) / (script_name + ".script"));
+        const std::string source = read_file(fs::path(TEST_DATA_DIR) / (script_name + ".script"));
         if (source.empty()) throw std::runtime_error("no script " + script_name);
         return play_text(source, args);
     }
@@ -245,26 +236,10 @@ public:
 
 private:
     void execute(const std::vector<std::string>& args, Outcome& run) const {
-        const fs::path out_path = path_ / "stdout.txt";
-        const fs::path err_path = path_ / "stderr.txt";
-        const std::string program = (path_ / "quindel").string();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(path_.c_str()) != 0) _exit(127);
-            if (!std::freopen(out_path.c_str(), "w", stdout) || !std::freopen(err_path.c_str(), "w", stderr))
-                _exit(127);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>("quindel"));
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.out = file_read(out_path);
-        run.err = file_read(err_path);
+        const auto result = test_support::run_program((path_ / "quindel").string(), args, path_);
+        run.status = result.status;
+        run.out = result.out;
+        run.err = result.err;
     }
 
     fs::path path_;

@@ -33,15 +33,26 @@ void child_setup(const std::filesystem::path& folder, const std::vector<std::str
 
 }  // namespace
 
-Child start_binary(const std::string& program, const std::vector<std::string>& args,
-                   const std::filesystem::path& folder, const std::vector<std::string>& env) {
+namespace {
+
+// Forks a child in `folder`; in the child (pid 0) the folder, output files
+// and environment are already set up.
+Child child_fork(const std::filesystem::path& folder, const std::vector<std::string>& env) {
     std::fflush(stdout);
     std::fflush(stderr);
     Child child;
     child.folder = folder;
     child.pid = fork();
+    if (child.pid == 0) child_setup(folder, env);
+    return child;
+}
+
+}  // namespace
+
+Child start_binary(const std::string& program, const std::vector<std::string>& args,
+                   const std::filesystem::path& folder, const std::vector<std::string>& env) {
+    Child child = child_fork(folder, env);
     if (child.pid != 0) return child;
-    child_setup(folder, env);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -51,13 +62,8 @@ Child start_binary(const std::string& program, const std::vector<std::string>& a
 
 Child start_host(const std::vector<std::string>& args, const std::filesystem::path& folder,
                  const std::vector<std::string>& env) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    Child child;
-    child.folder = folder;
-    child.pid = fork();
+    Child child = child_fork(folder, env);
     if (child.pid != 0) return child;
-    child_setup(folder, env);
     std::vector<std::string> all{"quindel"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;

@@ -8,8 +8,17 @@ if(NOT QUINDEL_SANITIZE)
   message(FATAL_ERROR "QUINDEL_FUZZ needs -DQUINDEL_SANITIZE=ON")
 endif()
 
-target_compile_options(quindel_core PRIVATE -fsanitize=fuzzer-no-link)
-target_compile_options(quindel_headless PRIVATE -fsanitize=fuzzer-no-link)
+foreach(layer quindel_machine quindel_display quindel_music quindel_records quindel_host_common
+              quindel_headless)
+  target_compile_options(${layer} PRIVATE -fsanitize=fuzzer-no-link)
+endforeach()
+
+# The reader each target feeds, and what it links.
+set(fuzz_links_font_file quindel_display)
+set(fuzz_links_pattern_file quindel_display)
+set(fuzz_links_music_load quindel_music)
+set(fuzz_links_record_file quindel_records)
+set(fuzz_links_script_parse quindel_headless)
 
 file(GLOB fuzz_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/*.cpp)
 set(fuzz_targets)
@@ -18,7 +27,7 @@ foreach(source ${fuzz_sources})
   add_executable(fuzz_${name} ${source})
   target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(fuzz_${name} PRIVATE quindel_headless)
+  target_link_libraries(fuzz_${name} PRIVATE ${fuzz_links_${name}})
   target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   list(APPEND fuzz_targets fuzz_${name})
 endforeach()

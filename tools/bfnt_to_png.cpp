@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "display/bfnt.h"
+#include "media/png_file.h"
 #include "shell/game_palette.h"
-#include "machine/png_file.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
             bfnt::ScanResult::kOk)
         fail(input + ": malformed extension area");
 
-    machine::Image sheet;
+    media::Image sheet;
     if (bits == 1) {
         sheet.palette = {0x000000, 0xFFFFFF};
     } else {
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    if (!machine::png_write_indexed(output, sheet, &error)) fail(output + ": " + error);
+    if (!media::png_write_indexed(output, sheet, &error)) fail(output + ": " + error);
     std::cout << input << ": " << count << (bits == 1 ? " glyphs" : " patterns") << " of " << header.width
               << "x" << header.height << ", " << bits << " bit" << (bits == 1 ? "" : "s") << " per pixel";
     if (bits == 4) std::cout << ", transparent colour " << transparent;

@@ -12,7 +12,7 @@
 #include "machine/beeper.h"
 #include "machine/beeper_render.h"
 #include "machine/clock.h"
-#include "machine/wav_file.h"
+#include "media/wav_file.h"
 #include "music/music.h"
 #include "music/sequencer.h"
 
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     std::vector<float> samples;
     renderer.render(end_time, samples);
 
-    machine::WavFile wav;
+    media::WavFile wav;
     if (!wav.open(options.wav, machine::kSampleRate) ||
         !wav.write(samples.data(), samples.size()) || !wav.close()) {
         std::fprintf(stderr, "bgm_player: cannot write %s\n", options.wav);

@@ -13,8 +13,8 @@
 
 #include "display/bfnt.h"
 #include "display/pattern.h"
+#include "media/png_file.h"
 #include "shell/game_palette.h"
-#include "machine/png_file.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ std::string hex_colour(std::uint32_t rgb) {
 }
 
 // The colour index 0..15 of every pixel of one image.
-std::vector<std::uint8_t> image_colours(const std::string& path, const machine::Image& image) {
+std::vector<std::uint8_t> image_colours(const std::string& path, const media::Image& image) {
     std::vector<std::uint8_t> colours(std::size_t(image.width) * image.height);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
@@ -118,9 +118,9 @@ int main(int argc, char** argv) {
     std::vector<std::uint8_t> data;
     int tiles = 0;
     for (const std::string& path : o.images) {
-        machine::Image image;
+        media::Image image;
         std::string error;
-        if (!machine::png_read(path, image, &error)) fail(path + ": " + error);
+        if (!media::png_read(path, image, &error)) fail(path + ": " + error);
         if (image.width % o.tile_width != 0 || image.height % o.tile_height != 0)
             fail(path + ": " + std::to_string(image.width) + "x" + std::to_string(image.height) +
                  " is not a whole number of " + std::to_string(o.tile_width) + "x" +

@@ -55,9 +55,9 @@ int key_read() {
     return static_cast<unsigned char>(sequence[0]);
 }
 
-void key_buffer_flush() {
+void key_flush() {
     pending.clear();
-    machine::key_buffer_clear();
+    machine::key_flush();
 }
 
 std::uint8_t key_state_read(int group) {

@@ -12,6 +12,6 @@ int key_pressed();
 // The next key without waiting: ESC is 27; 0 when none is waiting.
 int key_read();
 // Empties the type-ahead buffer (DOS function 0Ch).
-void key_buffer_flush();
+void key_flush();
 // The keyboard BIOS key-state map: the bitmap of held keys of one group.
 std::uint8_t key_state_read(int group);

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "machine/bios_area.h"
+#include "machine/clock.h"
 
 namespace {
 
@@ -40,3 +41,5 @@ void bios_flag_set() { machine::bios_work_byte(kBiosFlagAddress) |= kBiosFlagBit
 void bios_flag_clear() {
     machine::bios_work_byte(kBiosFlagAddress) &= std::uint8_t(~kBiosFlagBit);
 }
+
+void interrupt_wait() { machine::idle(); }

@@ -12,3 +12,7 @@ void ctrl_c_ignore();
 void ctrl_c_restore();
 void bios_flag_set();
 void bios_flag_clear();
+
+// Halts until the next interrupt, as HLT does: every busy wait of a program
+// calls it, so waiting takes machine time and no processor.
+void interrupt_wait();

@@ -6,13 +6,13 @@
 
 #include "display/glyph.h"
 #include "display/graphics.h"
+#include "display/keyboard.h"
 #include "display/mouse.h"
-#include "game/game_state.h"
+#include "display/system.h"
+#include "game/play_state.h"
 #include "game/screen.h"
 #include "game/songs.h"
-#include "machine/clock.h"
 #include "music/music.h"
-#include "shell/key_flush.h"
 
 namespace {
 
@@ -37,12 +37,12 @@ void setup() {
 // False when ESC was read before a button went down.
 bool starting_click() {
     while (input_snapshot.buttons == 0) {
-        machine::idle();
+        interrupt_wait();
         snapshot_take();
         if (escape_read()) return false;
     }
     while (input_snapshot.buttons != 0) {
-        machine::idle();
+        interrupt_wait();
         snapshot_take();
     }
     return true;
@@ -56,7 +56,7 @@ Count count_wait() {
         if (escape_read()) return Count::kEscape;
         snapshot_take();
         if (input_snapshot.buttons != 0) return Count::kFalseStart;
-        machine::idle();
+        interrupt_wait();
     }
     return Count::kOver;
 }

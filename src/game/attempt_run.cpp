@@ -3,15 +3,15 @@
 // keeps the split and lap times, until 20 crossings or the time limit.
 #include "display/glyph.h"
 #include "display/graphics.h"
+#include "display/keyboard.h"
 #include "display/mouse.h"
 #include "display/pattern.h"
 #include "game/attempt.h"
-#include "game/game_state.h"
+#include "game/play_state.h"
 #include "game/screen.h"
 #include "game/songs.h"
 #include "game/step_table.h"
 #include "music/music.h"
-#include "shell/key_flush.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "display/keyboard.h"
 #include "display/mouse.h"
 #include "display/pattern.h"
+#include "display/system.h"
 #include "game/screen.h"
 #include "game/songs.h"
-#include "machine/clock.h"
 #include "music/music.h"
 
 namespace {
@@ -45,7 +45,7 @@ void opening() {
             music_stop();
             return;
         }
-        machine::idle();
+        interrupt_wait();
     }
     glyph_put_string(17, 23, "TOLVAR PROJECT PRESENTS", kGreen);
     music_wait_end();

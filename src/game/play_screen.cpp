@@ -2,8 +2,8 @@
 
 #include "display/glyph.h"
 #include "display/graphics.h"
-#include "game/game_state.h"
 #include "game/indicators.h"
+#include "game/play_state.h"
 #include "game/screen.h"
 #include "records/record_table.h"
 

@@ -1,11 +1,11 @@
 #include "game/results.h"
 
 #include "display/glyph.h"
-#include "game/game_state.h"
+#include "display/system.h"
 #include "game/indicators.h"
+#include "game/play_state.h"
 #include "game/screen.h"
 #include "game/songs.h"
-#include "machine/clock.h"
 #include "music/music.h"
 #include "records/record_table.h"
 
@@ -79,12 +79,12 @@ void outcome_show(Outcome outcome) {
 bool closing_click() {
     snapshot_copy();
     while (input_snapshot.buttons == 0) {
-        machine::idle();
+        interrupt_wait();
         snapshot_copy();
         if (escape_read()) return false;
     }
     while (input_snapshot.buttons != 0) {
-        machine::idle();
+        interrupt_wait();
         snapshot_copy();
     }
     return true;

@@ -1,5 +1,5 @@
-#include "game/game_state.h"
 #include "game/indicators.h"
+#include "game/play_state.h"
 #include "game/screen.h"
 
 namespace {

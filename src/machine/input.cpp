@@ -56,7 +56,7 @@ std::uint16_t key_buffer_take() {
     return code;
 }
 
-void key_buffer_clear() { state.buffer.clear(); }
+void key_flush() { state.buffer.clear(); }
 
 std::uint8_t key_state_group(int group) {
     return group >= 0 && group < kKeyStateGroups ? state.key_state[group] : 0;

@@ -4,8 +4,8 @@
 #include "music/music.h"
 
 #include "machine/clock.h"
+#include "music/machine_calls.h"
 #include "music/music_file.h"
-#include "music/platform.h"
 #include "music/sequencer.h"
 
 using namespace music;

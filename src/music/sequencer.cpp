@@ -3,7 +3,7 @@
 #include <iterator>
 #include <limits>
 
-#include "music/platform.h"
+#include "music/machine_calls.h"
 
 namespace music {
 

@@ -6,7 +6,6 @@
 #include "display/system.h"
 #include "music/music.h"
 #include "records/record_file.h"
-#include "shell/key_flush.h"
 #include "shell/lifecycle.h"
 #include "shell/messages.h"
 

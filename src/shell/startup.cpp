@@ -11,7 +11,6 @@
 #include "shell/command_line.h"
 #include "shell/data_files.h"
 #include "shell/game_palette.h"
-#include "shell/key_flush.h"
 #include "shell/lifecycle.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "display/graphics.h"
 #include "display/pattern.h"
 #include "machine/clock.h"
-#include "machine/png_file.h"
 #include "machine/video.h"
+#include "media/png_file.h"
 
 namespace art_test {
 

@@ -20,9 +20,9 @@ TEST_F(PatternFile, TilesMatchTheirSourcePictures) {
     const Source sources[] = {{"opening.png", 0, 9, 3}, {"figure.png", kFigureFirst, 4, 1}};
     for (const Source& s : sources) {
         SCOPED_TRACE(s.file);
-        machine::Image image;
+        media::Image image;
         std::string error;
-        ASSERT_TRUE(machine::png_read(art_source(s.file), image, &error)) << error;
+        ASSERT_TRUE(media::png_read(art_source(s.file), image, &error)) << error;
         ASSERT_EQ(image.width, s.columns * kTileWidth);
         ASSERT_EQ(image.height, s.rows * kTileHeight);
         ASSERT_FALSE(image.indices.empty()) << "the art sources are indexed in the game palette";

@@ -60,10 +60,10 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    machine::Image screenshot(const std::string& name) const {
-        machine::Image image;
+    media::Image screenshot(const std::string& name) const {
+        media::Image image;
         std::string error;
-        EXPECT_TRUE(machine::png_read((folder_ / name).string(), image, &error)) << name << ": " << error;
+        EXPECT_TRUE(media::png_read((folder_ / name).string(), image, &error)) << name << ": " << error;
         return image;
     }
     fs::path path(const std::string& name) const { return folder_ / name; }
@@ -78,7 +78,7 @@ struct Difference {
     int x = -1, y = -1;
 };
 
-Difference compare(const machine::Image& a, const machine::Image& b, int x1, int y1, int x2, int y2) {
+Difference compare(const media::Image& a, const media::Image& b, int x1, int y1, int x2, int y2) {
     Difference d;
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x) {
@@ -97,10 +97,10 @@ void expect_matches_reference(GameRun& game, const std::string& name) {
         fs::copy_file(game.path(name), reference, fs::copy_options::overwrite_existing);
         GTEST_SKIP() << "wrote " << reference;
     }
-    const machine::Image actual = game.screenshot(name);
-    machine::Image expected;
+    const media::Image actual = game.screenshot(name);
+    media::Image expected;
     std::string error;
-    ASSERT_TRUE(machine::png_read(reference.string(), expected, &error)) << error;
+    ASSERT_TRUE(media::png_read(reference.string(), expected, &error)) << error;
     ASSERT_EQ(actual.width, expected.width);
     ASSERT_EQ(actual.height, expected.height);
     const Difference d = compare(actual, expected, 0, 0, actual.width - 1, actual.height - 1);
@@ -120,10 +120,10 @@ TEST_F(Screens, OpeningShowsTheTitleCard) {
     ASSERT_EQ(game.run("wait-text TOLVAR PROJECT PRESENTS\nscreenshot opening.png\n", log), 0) << log;
 
     // The picture stands opaque at (176, 102), exactly as drawn in its source.
-    const machine::Image shot = game.screenshot("opening.png");
-    machine::Image source;
+    const media::Image shot = game.screenshot("opening.png");
+    media::Image source;
     std::string error;
-    ASSERT_TRUE(machine::png_read(art_source("opening.png"), source, &error)) << error;
+    ASSERT_TRUE(media::png_read(art_source("opening.png"), source, &error)) << error;
     int differ = 0;
     for (int y = 0; y < source.height; ++y)
         for (int x = 0; x < source.width; ++x)
@@ -169,13 +169,13 @@ TEST_F(Screens, WalkLeavesOnlyTheNewPose) {
 
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE("step state " + std::to_string(i));
-        const machine::Image shot = game.screenshot("step" + std::to_string(i) + ".png");
+        const media::Image shot = game.screenshot("step" + std::to_string(i) + ".png");
         ASSERT_EQ(shot.width, machine::kScreenWidth);
         fill_screen(0);
         fill_box(2, 48, 49, 175, kPlayfieldColour);
         pattern_put(steps[i].left_x, 48, steps[i].left_pattern, 2);
         pattern_put(steps[i].right_x, 48, steps[i].right_pattern, 2);
-        machine::Image fresh = shot;
+        media::Image fresh = shot;
         for (int y = 48; y <= 175; ++y)
             for (int x = 16; x <= 399; ++x)
                 fresh.rgb[std::size_t(y) * fresh.width + x] = shown(kPlayPalette[pixel(x, y)]);

@@ -44,7 +44,7 @@ TEST_F(Keyboard, ReleasedFunctionKeysSendTheirDefaultSequences) {
 TEST_F(Keyboard, FlushEmptiesTheBufferAndAHalfReadSequence) {
     type({machine::kKeyF1 + 1, 'x', 'y'});
     EXPECT_EQ(key_read(), 27);
-    key_buffer_flush();
+    key_flush();
     EXPECT_EQ(key_pressed(), 0);
     EXPECT_EQ(key_read(), 0);
 }

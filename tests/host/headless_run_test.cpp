@@ -7,7 +7,7 @@
 #include <regex>
 #include <sstream>
 
-#include "machine/png_file.h"
+#include "media/png_file.h"
 #include "support/run_program.h"
 
 namespace {
@@ -51,8 +51,8 @@ TEST(HeadlessRun, ScriptDrivesTheGameAndEveryOutputIsWritten) {
                                folder);
     ASSERT_EQ(r.status, 0) << r.err;
 
-    machine::Image shot;
-    ASSERT_TRUE(machine::png_read((folder / "ready.png").string(), shot));
+    media::Image shot;
+    ASSERT_TRUE(media::png_read((folder / "ready.png").string(), shot));
     EXPECT_EQ(shot.width, 640);
     EXPECT_EQ(shot.height, 400);
 

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "machine/png_file.h"
+#include "media/png_file.h"
 #include "run_hosts.h"
 #include "support/run_program.h"
 #include "window_fixture.h"
@@ -91,9 +91,9 @@ TEST_F(Window, RecordedAttemptReplaysHeadlessToTheSameScreensAndRecords) {
         if (name.rfind("quindel_", 0) != 0 || entry.path().extension() != ".png") continue;
         ++shots;
         const fs::path again = headless / (entry.path().stem().string() + "_replay.png");
-        machine::Image a, b;
-        ASSERT_TRUE(machine::png_read(entry.path(), a)) << name;
-        ASSERT_TRUE(machine::png_read(again, b)) << again;
+        media::Image a, b;
+        ASSERT_TRUE(media::png_read(entry.path(), a)) << name;
+        ASSERT_TRUE(media::png_read(again, b)) << again;
         EXPECT_TRUE(a.rgb == b.rgb) << name << " differs from its replay";
     }
     EXPECT_EQ(shots, 3);

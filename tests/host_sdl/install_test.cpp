@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "machine/png_file.h"
+#include "media/png_file.h"
 #include "support/run_program.h"
 
 namespace {
@@ -38,8 +38,8 @@ TEST(Install, GameAndDataInOneFolderLinkedFromBin) {
     const std::string desktop = read_file(prefix / "share/applications/quindel.desktop");
     for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nExec=quindel\n", "\nIcon=quindel\n"})
         EXPECT_NE(desktop.find(line), std::string::npos) << line;
-    machine::Image icon;
-    ASSERT_TRUE(machine::png_read((prefix / "share/icons/hicolor/64x64/apps/quindel.png").string(), icon));
+    media::Image icon;
+    ASSERT_TRUE(media::png_read((prefix / "share/icons/hicolor/64x64/apps/quindel.png").string(), icon));
     EXPECT_EQ(icon.width, 64);
     EXPECT_EQ(icon.height, 64);
 }

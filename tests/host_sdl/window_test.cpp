@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "machine/png_file.h"
+#include "media/png_file.h"
 #include "run_hosts.h"
 #include "support/run_program.h"
 #include "window_fixture.h"
@@ -89,8 +89,8 @@ TEST_F(Window, ShowsTheComposedScreenSharpAtItsScaleLetterboxedAndF12SavesIt) {
         if (name.rfind("quindel_", 0) == 0 && name.size() == 31 && name.substr(27) == ".png") shot = entry.path();
     }
     ASSERT_FALSE(shot.empty()) << read_file(folder / "stderr.txt");
-    machine::Image png;
-    ASSERT_TRUE(machine::png_read(shot, png));
+    media::Image png;
+    ASSERT_TRUE(media::png_read(shot, png));
     ASSERT_EQ(png.width, 640);
     ASSERT_EQ(png.height, 400);
     const auto at = [&](int x, int y) { return png.rgb[y * 640 + x]; };

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/png_file.h"
+#include "media/png_file.h"
 #include "records/record_file.h"
 #include "support/run_program.h"
 
@@ -303,8 +303,8 @@ inline std::vector<int> songs_heard(const std::string& log) {
 
 // RGB of a pixel of a screenshot.
 inline std::uint32_t pixel(const fs::path& png, int x, int y) {
-    machine::Image image;
-    if (!machine::png_read(png.string(), image)) throw std::runtime_error("cannot read " + png.string());
+    media::Image image;
+    if (!media::png_read(png.string(), image)) throw std::runtime_error("cannot read " + png.string());
     return image.rgb.at(std::size_t(y * image.width + x));
 }
 

@@ -15,9 +15,9 @@
 #include "machine/beeper.h"
 #include "machine/beeper_render.h"
 #include "machine/input.h"
-#include "machine/png_file.h"
 #include "machine/video.h"
-#include "machine/wav_file.h"
+#include "media/png_file.h"
+#include "media/wav_file.h"
 #include "shell/entry.h"
 
 namespace host {
@@ -163,7 +163,7 @@ private:
                 machine::compose(rgb.data());
                 const std::string path = file_in_script_folder(line.text);
                 std::string error;
-                if (!machine::png_write_rgb(path, rgb.data(), machine::kScreenWidth,
+                if (!media::png_write_rgb(path, rgb.data(), machine::kScreenWidth,
                                             machine::kScreenHeight, &error))
                     fault(line, "cannot write " + path);
                 break;
@@ -186,7 +186,7 @@ private:
     std::uint64_t quit_retraces_ = 0;
 
     machine::BeeperRenderer renderer_;
-    machine::WavFile wav_;
+    media::WavFile wav_;
     std::ofstream log_;
     std::vector<machine::BeeperEvent> events_;
     std::vector<float> samples_;

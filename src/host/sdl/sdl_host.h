@@ -22,7 +22,7 @@
 #include "machine/beeper.h"
 #include "machine/beeper_render.h"
 #include "machine/clock.h"
-#include "machine/wav_file.h"
+#include "media/wav_file.h"
 
 namespace host::sdl {
 
@@ -64,7 +64,7 @@ struct Audio {
     std::vector<float> samples;
     RateMatcher rate;
     std::vector<float> resampled;  // what goes to the card
-    machine::WavFile wav;
+    media::WavFile wav;
     std::ofstream beeper_log;
     std::uint64_t dropped = 0;  // samples left out to bring a growing queue back
     std::uint64_t padded = 0;   // samples of rest level added to a short queue

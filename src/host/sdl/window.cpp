@@ -7,8 +7,8 @@
 #include <ctime>
 
 #include "host/sdl/sdl_host.h"
-#include "machine/png_file.h"
 #include "machine/video.h"
+#include "media/png_file.h"
 
 namespace host::sdl {
 namespace {
@@ -221,7 +221,7 @@ void SdlHost::screenshot() {
     for (int n = 2; stat(name.c_str(), &st) == 0; ++n)
         name = std::string("quindel_") + stamp + "_" + std::to_string(n) + ".png";
     std::string error;
-    if (machine::png_write_rgb(name, rgb.data(), kW, kH, &error)) {
+    if (media::png_write_rgb(name, rgb.data(), kW, kH, &error)) {
         std::fprintf(stderr, "quindel: screenshot %s\n", name.c_str());
         input_.screenshots.push_back(name);
     } else

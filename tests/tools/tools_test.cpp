@@ -2,9 +2,9 @@
 // the game's glyph font.
 #include <cstdlib>
 
+#include "display/kit_fixture.h"
+#include "media/png_file.h"
 #include "shell/game_palette.h"
-#include "kit_fixture.h"
-#include "machine/png_file.h"
 #include "support/run_program.h"
 
 namespace kit_test {
@@ -16,8 +16,8 @@ protected:
     test_support::RunResult run(const char* name, const std::vector<std::string>& args) {
         return test_support::run_program(tool(name), args, folder_);
     }
-    static machine::Image indexed_image(int width, int height) {
-        machine::Image image;
+    static media::Image indexed_image(int width, int height) {
+        media::Image image;
         image.width = width;
         image.height = height;
         for (const auto& entry : kGamePalette) image.palette.push_back(palette_rgb(entry));
@@ -28,10 +28,10 @@ protected:
 };
 
 TEST_F(Tools, PngToPatternFileToPngGivesTheSamePixels) {
-    const machine::Image first = indexed_image(64, 128);
-    const machine::Image second = indexed_image(32, 64);
-    ASSERT_TRUE(machine::png_write_indexed(path("a.png"), first));
-    ASSERT_TRUE(machine::png_write_indexed(path("b.png"), second));
+    const media::Image first = indexed_image(64, 128);
+    const media::Image second = indexed_image(32, 64);
+    ASSERT_TRUE(media::png_write_indexed(path("a.png"), first));
+    ASSERT_TRUE(media::png_write_indexed(path("b.png"), second));
     const auto compiled = run("pattern_compiler", {"--tile", "32x64", "--palette", "--transparent", "13", "-o",
                                                    path("art.C32"), path("a.png"), path("b.png")});
     ASSERT_EQ(compiled.status, 0) << compiled.err;
@@ -48,8 +48,8 @@ TEST_F(Tools, PngToPatternFileToPngGivesTheSamePixels) {
 
     const auto sheet = run("bfnt_to_png", {path("art.C32"), path("sheet.png"), "--columns", "2"});
     ASSERT_EQ(sheet.status, 0) << sheet.err;
-    machine::Image back;
-    ASSERT_TRUE(machine::png_read(path("sheet.png"), back));
+    media::Image back;
+    ASSERT_TRUE(media::png_read(path("sheet.png"), back));
     ASSERT_EQ(back.width, 64);
     ASSERT_EQ(back.height, 192);
     ASSERT_FALSE(back.indices.empty());
@@ -75,7 +75,7 @@ TEST_F(Tools, PngToPatternFileToPngGivesTheSamePixels) {
 TEST_F(Tools, RgbImagesMustUseTheGamePalette) {
     std::vector<std::uint32_t> rgb(16 * 2);
     for (int i = 0; i < 32; ++i) rgb[i] = palette_rgb(kGamePalette[i % 16]);
-    ASSERT_TRUE(machine::png_write_rgb(path("ok.png"), rgb.data(), 16, 2));
+    ASSERT_TRUE(media::png_write_rgb(path("ok.png"), rgb.data(), 16, 2));
     const auto ok = run("pattern_compiler", {"--tile", "8x2", "-o", path("ok.C32"), path("ok.png")});
     ASSERT_EQ(ok.status, 0) << ok.err;
     ASSERT_EQ(pattern_file_load(path("ok.C32").c_str()), 2);
@@ -84,7 +84,7 @@ TEST_F(Tools, RgbImagesMustUseTheGamePalette) {
     EXPECT_EQ(pixel(7, 1), 15);
 
     rgb[5 + 16] = 0x123456;
-    ASSERT_TRUE(machine::png_write_rgb(path("off.png"), rgb.data(), 16, 2));
+    ASSERT_TRUE(media::png_write_rgb(path("off.png"), rgb.data(), 16, 2));
     const auto off = run("pattern_compiler", {"--tile", "8x2", "-o", path("off.C32"), path("off.png")});
     EXPECT_NE(off.status, 0);
     EXPECT_NE(off.err.find("off.png"), std::string::npos) << off.err;
@@ -93,7 +93,7 @@ TEST_F(Tools, RgbImagesMustUseTheGamePalette) {
 }
 
 TEST_F(Tools, CompilerRefusesTilesThatDoNotFit) {
-    ASSERT_TRUE(machine::png_write_indexed(path("odd.png"), indexed_image(40, 64)));
+    ASSERT_TRUE(media::png_write_indexed(path("odd.png"), indexed_image(40, 64)));
     EXPECT_NE(run("pattern_compiler", {"--tile", "32x64", "-o", path("x.C32"), path("odd.png")}).status, 0);
     EXPECT_NE(run("pattern_compiler", {"--tile", "12x64", "-o", path("x.C32"), path("odd.png")}).status, 0);
     EXPECT_NE(run("pattern_compiler", {"--tile", "8x64", "-o", path("x.C32")}).status, 0);
@@ -122,8 +122,8 @@ TEST_F(Tools, TheGameFontLoadsAndLettersHaveInk) {
     }
     const auto sheet = run("bfnt_to_png", {font, path("font.png")});
     ASSERT_EQ(sheet.status, 0) << sheet.err;
-    machine::Image image;
-    ASSERT_TRUE(machine::png_read(path("font.png"), image));
+    media::Image image;
+    ASSERT_TRUE(media::png_read(path("font.png"), image));
     EXPECT_EQ(image.width, 256);
     EXPECT_EQ(image.height, 256);
 }

@@ -1,4 +1,4 @@
-#include "game/game_state.h"
+#include "game/play_state.h"
 
 #include "display/keyboard.h"
 #include "display/mouse.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace machine {
+namespace media {
 
 class WavFile {
 public:
@@ -29,4 +29,4 @@ private:
     bool failed_ = false;
 };
 
-}  // namespace machine
+}  // namespace media

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace machine {
+namespace media {
 
 struct Image {
     int width = 0;
@@ -21,4 +21,4 @@ bool png_write_rgb(const std::string& path, const std::uint32_t* rgb, int width,
 bool png_write_indexed(const std::string& path, const Image& image, std::string* error = nullptr);
 bool png_read(const std::string& path, Image& image, std::string* error = nullptr);
 
-}  // namespace machine
+}  // namespace media

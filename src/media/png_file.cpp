@@ -1,10 +1,10 @@
-#include "machine/png_file.h"
+#include "media/png_file.h"
 
 #include <png.h>
 
 #include <cstring>
 
-namespace machine {
+namespace media {
 namespace {
 
 void set_error(std::string* error, const std::string& path, const char* message) {
@@ -106,4 +106,4 @@ bool png_read(const std::string& path, Image& out, std::string* error) {
     return true;
 }
 
-}  // namespace machine
+}  // namespace media

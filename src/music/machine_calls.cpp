@@ -1,4 +1,4 @@
-#include "music/platform.h"
+#include "music/machine_calls.h"
 
 #include "machine/beeper.h"
 

@@ -1,11 +1,11 @@
-#include "machine/wav_file.h"
+#include "media/wav_file.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 
-namespace machine {
+namespace media {
 namespace {
 
 constexpr std::uint32_t kHeaderBytes = 44;
@@ -99,4 +99,4 @@ bool WavFile::close() {
     return !failed_;
 }
 
-}  // namespace machine
+}  // namespace media

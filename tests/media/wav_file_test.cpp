@@ -1,5 +1,5 @@
 // The WAV writer: what it writes reads back as a 16-bit mono PCM file.
-#include "machine/wav_file.h"
+#include "media/wav_file.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ std::string temp_path(const char* name) { return testing::TempDir() + name; }
 
 TEST(WavFileTest, RoundTrip) {
     const std::string path = temp_path("beeper_round_trip.wav");
-    machine::WavFile wav;
+    media::WavFile wav;
     ASSERT_TRUE(wav.open(path, 48000));
     EXPECT_TRUE(wav.is_open());
     const float first[] = {0.0f, 1.0f, -1.0f, 0.5f};
@@ -62,7 +62,7 @@ TEST(WavFileTest, RoundTrip) {
 TEST(WavFileTest, EmptyFileIsStillValid) {
     const std::string path = temp_path("beeper_empty.wav");
     {
-        machine::WavFile wav;
+        media::WavFile wav;
         ASSERT_TRUE(wav.open(path, 44100));
     }  // closed by its destructor
     const auto b = read_all(path);
@@ -74,7 +74,7 @@ TEST(WavFileTest, EmptyFileIsStillValid) {
 }
 
 TEST(WavFileTest, FailuresAreReported) {
-    machine::WavFile wav;
+    media::WavFile wav;
     EXPECT_FALSE(wav.open("/nonexistent-folder/x.wav", 48000));
     EXPECT_FALSE(wav.is_open());
     const float s = 0.0f;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "display/console_state.h"
+#include "display/kit_parts.h"
 #include "machine/video.h"
 
 namespace {
@@ -18,6 +19,8 @@ struct TextScreenCopy {
 std::unique_ptr<TextScreenCopy> saved;
 
 }  // namespace
+
+void display::screen_copy_reset() { saved.reset(); }
 
 void console_write(const char* text) {
     if (!text) return;

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "display/bfnt.h"
+#include "display/kit_parts.h"
 #include "machine/video.h"
 
 namespace {
@@ -56,6 +57,8 @@ void glyph_put(int x, int y, int n) {
 }
 
 }  // namespace
+
+void display::glyph_copy_reset() { saved.reset(); }
 
 int glyph_font_save() {
     if (saved) return 0;

@@ -7,9 +7,6 @@
 #include "machine/clock.h"
 #include "machine/video.h"
 
-std::uint8_t palette_table[16][3];
-int palette_brightness = 100;
-
 namespace {
 
 // The kit's default 16-colour palette: the eight digital colours at half
@@ -33,8 +30,8 @@ void graphics_start() {
     machine::graphics_display(true);
     display::drawing_state_reset();
     graphics_clear();
-    std::memcpy(palette_table, kDefaultPalette, sizeof palette_table);
-    palette_brightness = 100;
+    std::memcpy(kit.palette_table, kDefaultPalette, sizeof kit.palette_table);
+    kit.palette_brightness = 100;
     palette_show();
 }
 
@@ -52,7 +49,7 @@ void palette_show() {
     auto& hardware = machine::video().palette;
     for (int i = 0; i < 16; ++i)
         for (int c = 0; c < 3; ++c)
-            hardware[i][c] = std::uint8_t(component_at_brightness(palette_table[i][c], palette_brightness));
+            hardware[i][c] = std::uint8_t(component_at_brightness(kit.palette_table[i][c], kit.palette_brightness));
 }
 
 void frame_wait() { machine::wait_retrace(); }

@@ -1,12 +1,9 @@
 // Graphics mode, the palette table and the frame wait.
 #pragma once
 
-#include <cstdint>
+#include "display/kit.h"
 
-// The palette table: 16 entries of red, green, blue, 0..15 each.
-extern std::uint8_t palette_table[16][3];
-// Palette brightness 0..200; 100 shows the table as stored.
-extern int palette_brightness;
+// The palette table and its brightness are the kit's (kit.h).
 
 // 16-colour 640x400 graphics on, pages 0, clip 0..639 x 0..399, page
 // cleared, the default palette shown at brightness 100.

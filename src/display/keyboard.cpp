@@ -3,6 +3,7 @@
 #include <deque>
 #include <string_view>
 
+#include "display/kit_parts.h"
 #include "machine/input.h"
 
 namespace {
@@ -33,6 +34,11 @@ std::string_view default_sequence(std::uint16_t code) {
 }
 
 }  // namespace
+
+void display::keyboard_reset() {
+    captured = false;
+    pending.clear();
+}
 
 void function_keys_capture() { captured = true; }
 

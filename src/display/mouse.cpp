@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
+#include "display/kit_parts.h"
 #include "machine/clock.h"
 #include "machine/input.h"
 #include "machine/video.h"
-
-volatile std::uint16_t frame_counter = 0;
-volatile MouseState mouse_state = {0, 0, 0};
 
 namespace {
 
@@ -43,11 +41,11 @@ int axis_move(Axis& axis, int position, int count) {
 }
 
 void retrace_handler() {
-    frame_counter = std::uint16_t(frame_counter + 1);
+    kit.frame_counter = std::uint16_t(kit.frame_counter + 1);
     const machine::MouseSample sample = machine::bus_mouse_read();
-    mouse_state.buttons = sample.buttons & (machine::kButtonLeft | machine::kButtonRight);
-    mouse_state.x = std::int16_t(axis_move(axis_x, mouse_state.x, sample.dx));
-    mouse_state.y = std::int16_t(axis_move(axis_y, mouse_state.y, sample.dy));
+    kit.mouse_state.buttons = sample.buttons & (machine::kButtonLeft | machine::kButtonRight);
+    kit.mouse_state.x = std::int16_t(axis_move(axis_x, kit.mouse_state.x, sample.dx));
+    kit.mouse_state.y = std::int16_t(axis_move(axis_y, kit.mouse_state.y, sample.dy));
 }
 
 int clamp_axis(Axis& axis, int value) {
@@ -67,24 +65,28 @@ int ratio_sane(int ratio) { return std::max(ratio, 1); }
 
 }  // namespace
 
-void mouse_start(int /*colour0*/, int /*colour1*/) {
-    // The pointer is never shown, so its colours have nothing to paint.
+void display::mouse_reset() {
     axis_x = Axis{0, 8, 0, machine::kScreenWidth - 1};
     axis_y = Axis{0, 8, 0, machine::kScreenHeight - 1};
-    mouse_state.x = machine::kScreenWidth / 2;
-    mouse_state.y = machine::kScreenHeight / 2;
-    mouse_state.buttons = 0;
+}
+
+void mouse_start(int /*colour0*/, int /*colour1*/) {
+    // The pointer is never shown, so its colours have nothing to paint.
+    display::mouse_reset();
+    kit.mouse_state.x = machine::kScreenWidth / 2;
+    kit.mouse_state.y = machine::kScreenHeight / 2;
+    kit.mouse_state.buttons = 0;
     // Motion from before the start is not the player's.
     machine::bus_mouse_read();
-    frame_counter = 0;
+    kit.frame_counter = 0;
     machine::retrace_hook_set(retrace_handler);
 }
 
 void mouse_end() { machine::retrace_hook_set(nullptr); }
 
 void mouse_set_position(int x, int y) {
-    mouse_state.x = std::int16_t(clamp_axis(axis_x, x));
-    mouse_state.y = std::int16_t(clamp_axis(axis_y, y));
+    kit.mouse_state.x = std::int16_t(clamp_axis(axis_x, x));
+    kit.mouse_state.y = std::int16_t(clamp_axis(axis_y, y));
 }
 
 void mouse_set_ratio(int ratio_x, int ratio_y) {
@@ -102,8 +104,8 @@ void mouse_set_range(int x1, int y1, int x2, int y2) {
 MouseState mouse_state_copy() {
     // One thread, interrupts only at idle: a plain copy is already atomic.
     MouseState copy;
-    copy.x = mouse_state.x;
-    copy.y = mouse_state.y;
-    copy.buttons = mouse_state.buttons;
+    copy.x = kit.mouse_state.x;
+    copy.y = kit.mouse_state.y;
+    copy.buttons = kit.mouse_state.buttons;
     return copy;
 }

@@ -2,18 +2,9 @@
 // position rule, and the mouse state it keeps.
 #pragma once
 
-#include <cstdint>
+#include "display/kit.h"
 
-struct MouseState {
-    std::int16_t x;
-    std::int16_t y;
-    std::uint16_t buttons;  // bit 0 left, bit 1 right
-};
-
-// Advanced by the retrace handler once per frame tick.
-extern volatile std::uint16_t frame_counter;
-// Written by the retrace handler; copy it as a whole.
-extern volatile MouseState mouse_state;
+// The frame counter and the mouse state are the kit's (kit.h).
 
 // Installs the retrace handler (frame counter 0, pointer hidden); the two
 // colours are those of the (never shown) pointer.

@@ -103,9 +103,9 @@ std::int16_t load(std::FILE* f) {
         std::uint8_t block[bfnt::kPaletteBytes];
         if (!read_exact(f, block, sizeof block)) return kUnusable;
         for (int i = 0; i < 16; ++i) {
-            palette_table[i][0] = block[3 * i + 1] >> 4;
-            palette_table[i][1] = block[3 * i + 2] >> 4;
-            palette_table[i][2] = block[3 * i] >> 4;
+            kit.palette_table[i][0] = block[3 * i + 1] >> 4;
+            kit.palette_table[i][1] = block[3 * i + 2] >> 4;
+            kit.palette_table[i][2] = block[3 * i] >> 4;
         }
     }
 

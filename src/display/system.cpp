@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "display/kit_parts.h"
 #include "machine/bios_area.h"
 #include "machine/clock.h"
 
@@ -35,6 +36,8 @@ void ctrl_c_restore() {
     sigaction(SIGINT, &saved_interrupt_action, nullptr);
     interrupt_ignored = false;
 }
+
+void display::system_reset() { ctrl_c_restore(); }
 
 void bios_flag_set() { machine::bios_work_byte(kBiosFlagAddress) |= kBiosFlagBit; }
 

@@ -51,8 +51,8 @@ bool starting_click() {
 enum class Count { kOver, kFalseStart, kEscape };
 
 Count count_wait() {
-    frame_counter = 0;
-    while (frame_counter < kCountTicks) {
+    kit.frame_counter = 0;
+    while (kit.frame_counter < kCountTicks) {
         if (escape_read()) return Count::kEscape;
         snapshot_take();
         if (input_snapshot.buttons != 0) return Count::kFalseStart;

@@ -70,15 +70,15 @@ int attempt_run() {
     line_markers_draw(kTargetLineColour, kLineColour, kLineColour);
     glyph_put_string(kMessageColumn, kMessageRow, "GO!", kWhite);
 
-    frame_counter = 0;
+    kit.frame_counter = 0;
     Run run;
     std::uint16_t t = 0;
-    while (frame_counter < kTimeLimit && run.gain < kCrossings) {
+    while (kit.frame_counter < kTimeLimit && run.gain < kCrossings) {
         if (escape_read()) {
             key_flush();
             return 0;
         }
-        t = frame_counter;
+        t = kit.frame_counter;
         tick_time_put(18, kMessageRow, t, kGreen);
         counters_put(run);
 

@@ -8,7 +8,7 @@ constexpr int kRow = 20;
 }
 
 void lap_display() {
-    const std::uint16_t* best = record_table + kBestLap;
+    const std::uint16_t* best = records.record_table + kBestLap;
     // 16-bit sums, as the table's values are.
     const std::uint16_t to10 = std::uint16_t(best[0] + best[1]);
     const std::uint16_t to15 = std::uint16_t(to10 + best[2]);

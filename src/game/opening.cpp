@@ -39,8 +39,8 @@ void opening() {
     song_start(kSongOpening);
     picture_draw();
 
-    frame_counter = 0;
-    while (frame_counter < kPauseTicks) {
+    kit.frame_counter = 0;
+    while (kit.frame_counter < kPauseTicks) {
         if (shift_held()) {
             music_stop();
             return;

@@ -37,9 +37,9 @@ constexpr int kBlackedColour = 13;
 
 void play_screen() {
     frame_wait();
-    palette_table[kBlackedColour][0] = 0;
-    palette_table[kBlackedColour][1] = 0;
-    palette_table[kBlackedColour][2] = 0;
+    kit.palette_table[kBlackedColour][0] = 0;
+    kit.palette_table[kBlackedColour][1] = 0;
+    kit.palette_table[kBlackedColour][2] = 0;
     palette_show();
 
     playfield_draw();
@@ -52,13 +52,13 @@ void play_screen() {
 
     for (int i = 0; i < 4; ++i) {
         tick_time_put(18 + 17 * i, 15, attempt_result[kSplit + i], kCyan);
-        tick_time_put(18 + 17 * i, 18, record_table[kRecordSplit + i], kGreen);
+        tick_time_put(18 + 17 * i, 18, records.record_table[kRecordSplit + i], kGreen);
     }
     for (int i = 1; i < 4; ++i) {
         tick_time_put(10 + 17 * i, 16, attempt_result[kLap + i], kCyan);
-        tick_time_put(10 + 17 * i, 19, record_table[kRecordLap + i], kGreen);
-        tick_time_put(10 + 17 * i, 21, record_table[kBestLap + i], kGreen);
+        tick_time_put(10 + 17 * i, 19, records.record_table[kRecordLap + i], kGreen);
+        tick_time_put(10 + 17 * i, 21, records.record_table[kBestLap + i], kGreen);
     }
-    tick_time_put(18, 20, record_table[kBestLap], kGreen);
+    tick_time_put(18, 20, records.record_table[kBestLap], kGreen);
     lap_display();
 }

@@ -18,9 +18,9 @@ constexpr int kRecordLapRow = 19;
 constexpr int kFirstBestLapRow = 20;
 constexpr int kBestLapRow = 21;
 
-std::uint16_t* const RS = record_table + kRecordSplit;
-std::uint16_t* const RL = record_table + kRecordLap;
-std::uint16_t* const B = record_table + kBestLap;
+std::uint16_t* const RS = records.record_table + kRecordSplit;
+std::uint16_t* const RL = records.record_table + kRecordLap;
+std::uint16_t* const B = records.record_table + kBestLap;
 const std::uint16_t* const split = attempt_result + kSplit;
 const std::uint16_t* const lap = attempt_result + kLap;
 

@@ -7,11 +7,6 @@
 
 #include "records/record_table.h"
 
-// The record file's path (base name + ".SCR"), set while the data files load.
-extern std::string record_file_name;
-// Set once record_file_read has run (whether or not the file existed).
-extern bool record_file_was_read;
-
 // Fills the record table from the record file, by position; a missing or
 // damaged file leaves the entries it cannot supply as they were.
 void record_file_read();

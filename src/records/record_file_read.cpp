@@ -6,9 +6,6 @@
 
 #include "records/record_file.h"
 
-std::string record_file_name;
-bool record_file_was_read = false;
-
 namespace {
 
 struct FileCloser {
@@ -104,15 +101,15 @@ bool record_file_parse(const std::string& path, std::uint16_t table[kRecordEntri
 }
 
 void record_file_read() {
-    record_file_parse(record_file_name, record_table);
-    record_file_was_read = true;
+    record_file_parse(records.record_file_name, records.record_table);
+    records.record_file_was_read = true;
 }
 
 void record_file_keep_stored() {
     // Without a record of this run the file is not written, so it keeps
     // its records as they are.
-    if (record_file_was_read || record_table[kRecordTotal] == 0) return;
+    if (records.record_file_was_read || records.record_table[kRecordTotal] == 0) return;
     std::uint16_t stored[kRecordEntries] = {};
-    if (!record_file_parse(record_file_name, stored)) return;
-    record_table_merge(record_table, stored);
+    if (!record_file_parse(records.record_file_name, stored)) return;
+    record_table_merge(records.record_table, stored);
 }

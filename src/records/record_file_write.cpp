@@ -44,7 +44,7 @@ bool all_written(int fd, const std::string& text) {
 // One line on standard error; the game's own console stays silent.
 void failure_report() {
     std::fprintf(stderr, "quindel: cannot save the records to %s (%s); the old record file stays as it was\n",
-                 record_file_name.c_str(), std::strerror(errno));
+                 records.record_file_name.c_str(), std::strerror(errno));
 }
 
 // The file the records go to. A record file that is a link stays one, as a
@@ -52,7 +52,7 @@ void failure_report() {
 // final target, in the target's own folder.
 std::string write_target() {
     namespace fs = std::filesystem;
-    fs::path path = record_file_name;
+    fs::path path = records.record_file_name;
     std::error_code error;
     for (int hops = 0; hops < 40 && fs::is_symlink(path, error); ++hops) {
         const fs::path target = fs::read_symlink(path, error);
@@ -78,8 +78,8 @@ std::string record_file_text(const std::uint16_t table[kRecordEntries]) {
 }
 
 void record_file_write() {
-    if (record_table[kRecordTotal] == 0) return;
-    const std::string text = record_file_text(record_table);
+    if (records.record_table[kRecordTotal] == 0) return;
+    const std::string text = record_file_text(records.record_table);
 
     const std::string target = write_target();
     std::string temporary = target + ".XXXXXX";

@@ -1,6 +1,8 @@
 #include "records/record_table.h"
 
-std::uint16_t record_table[kRecordEntries] = {};
+Records records;
+
+void records_reset() { records = Records{}; }
 
 namespace {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr int kRecordEntries = 12;
 // First entry of each group of four: the record attempt's splits at 5, 10,
@@ -13,7 +14,19 @@ constexpr int kBestLap = 8;
 // RECORD(20): the record itself; 0 while there is none.
 constexpr int kRecordTotal = kRecordSplit + 3;
 
-extern std::uint16_t record_table[kRecordEntries];
+// The records of the run: the table and the file it is kept in.
+struct Records {
+    std::uint16_t record_table[kRecordEntries] = {};
+    // The record file's path (base name + ".SCR"), set while the data files load.
+    std::string record_file_name;
+    // Set once record_file_read has run (whether or not the file existed).
+    bool record_file_was_read = false;
+};
+
+extern Records records;
+
+// As a freshly loaded program finds them: no records, no file named.
+void records_reset();
 
 // Keeps the better records of `table` and `stored`: the record attempt with
 // the smaller non-zero RECORD(20) (its eight entries together; a tie keeps

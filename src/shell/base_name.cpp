@@ -4,8 +4,6 @@
 
 #include <vector>
 
-std::string base_name;
-
 std::string base_name_of(const std::string& path) {
     if (path.size() >= 4) {
         const std::string ending = path.substr(path.size() - 4);
@@ -32,8 +30,8 @@ bool own_path(std::string& path) {
 
 }  // namespace
 
-void base_name_form(const char* argv0) {
+std::string base_name_form(const char* argv0) {
     std::string path;
     if (!own_path(path)) path = argv0 ? argv0 : "quindel";
-    base_name = base_name_of(path);
+    return base_name_of(path);
 }

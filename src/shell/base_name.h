@@ -4,10 +4,8 @@
 
 #include <string>
 
-extern std::string base_name;
-
 // Cuts a trailing ".EXE" or ".exe" (exactly so) off `path`.
 std::string base_name_of(const std::string& path);
-// Forms the base name from the executable's own path, or from `argv0` when
-// the system cannot tell it.
-void base_name_form(const char* argv0);
+// The base name of the executable's own path, or of `argv0` when the
+// system cannot tell it.
+std::string base_name_form(const char* argv0);

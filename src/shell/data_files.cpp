@@ -6,23 +6,15 @@
 #include "display/sjis.h"
 #include "music/music.h"
 #include "records/record_file.h"
-#include "shell/base_name.h"
 #include "shell/messages.h"
 
-std::string font_file_name;
-std::string music_file_name;
-std::string pattern_file_name;
+DataFileNames data_file_names(const std::string& base_name) {
+    return {base_name + ".FNT", base_name + ".BGM", base_name + ".C32", base_name + ".SCR"};
+}
 
 namespace {
 
 constexpr std::int16_t kVoiceBufferBytes = 8192;
-
-void names_form() {
-    font_file_name = base_name + ".FNT";
-    pattern_file_name = base_name + ".C32";
-    music_file_name = base_name + ".BGM";
-    record_file_name = base_name + ".SCR";
-}
 
 // The file name goes directly before its message, with no line break. The
 // console speaks Shift-JIS; the name is the file system's UTF-8.
@@ -32,7 +24,7 @@ void report(const std::string& name, const char* text) {
 }
 
 // False when the loading is to end here.
-bool music_load_reported() {
+bool music_load_reported(const std::string& music_file_name) {
     switch (music_load(music_file_name.c_str(), 0, 0)) {
     case 0: return true;
     case 1: report(music_file_name, message::kMusicCannotOpen); return false;
@@ -43,7 +35,7 @@ bool music_load_reported() {
     }
 }
 
-void patterns_load_reported() {
+void patterns_load_reported(const std::string& pattern_file_name) {
     switch (pattern_file_load(pattern_file_name.c_str())) {
     case -31: console_write(message::kPatternTooMany); break;
     case -13: console_write(message::kPatternFormat); break;
@@ -55,18 +47,18 @@ void patterns_load_reported() {
 
 }  // namespace
 
-void data_files_load() {
-    names_form();
+void data_files_load(const DataFileNames& names) {
+    records.record_file_name = names.records;
     glyph_font_save();
-    if (font_file_load(font_file_name.c_str()) == 0) {
-        report(font_file_name, message::kFontUnreadable);
+    if (font_file_load(names.font.c_str()) == 0) {
+        report(names.font, message::kFontUnreadable);
         return;
     }
     if (music_init(kVoiceBufferBytes) != 0) {
         console_write(message::kMusicNoMemory);
         return;
     }
-    if (!music_load_reported()) return;
-    patterns_load_reported();
+    if (!music_load_reported(names.music)) return;
+    patterns_load_reported(names.pattern);
     record_file_read();
 }

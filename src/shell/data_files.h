@@ -4,10 +4,16 @@
 
 #include <string>
 
-extern std::string font_file_name;     // base name + ".FNT"
-extern std::string music_file_name;    // base name + ".BGM"
-extern std::string pattern_file_name;  // base name + ".C32"
+struct DataFileNames {
+    std::string font;     // base name + ".FNT"
+    std::string music;    // base name + ".BGM"
+    std::string pattern;  // base name + ".C32"
+    std::string records;  // base name + ".SCR"
+};
 
-// Forms the four names and loads the files in order. Each failure is
-// written to the console; a glyph font or music failure ends the loading.
-void data_files_load();
+DataFileNames data_file_names(const std::string& base_name);
+
+// Loads the files of `names` in order (the record file's name goes to the
+// records). Each failure is written to the console; a glyph font or music
+// failure ends the loading.
+void data_files_load(const DataFileNames& names);

@@ -1,8 +1,10 @@
 #include "shell/entry.h"
 
 #include "display/keyboard.h"
+#include "display/kit.h"
 #include "game/attempt.h"
 #include "game/results.h"
+#include "records/record_table.h"
 #include "shell/command_line.h"
 #include "shell/lifecycle.h"
 #include "shell/usage.h"
@@ -22,12 +24,25 @@ void main_loop() {
     }
 }
 
+namespace {
+
+// Every layer's state as a freshly loaded program finds it, so that the
+// program runs the same when it is run again in one process.
+void program_state_reset() {
+    kit_reset();
+    records_reset();
+}
+
+}  // namespace
+
 int quindel_main(int argc, char** argv) {
-    if (command_line_read(argc, argv)) {
+    program_state_reset();
+    const CommandLine line = command_line_read(argc, argv);
+    if (line.usage) {
         usage_show();
         return 0;
     }
-    startup(argc > 0 ? argv[0] : nullptr);
+    startup(argc > 0 ? argv[0] : nullptr, line.mouse_sensitivity);
     main_loop();
     shutdown();
     return 0;

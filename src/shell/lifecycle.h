@@ -5,7 +5,7 @@
 // From the key flush to the frame counter's reset before the main loop:
 // screens, break handling, the mouse, the data files, the opening and the
 // play screen.
-void startup(const char* argv0);
+void startup(const char* argv0, int mouse_sensitivity);
 // Puts the machine back as start-up found it, writes the record file and
 // leaves the two closing lines on the console.
 void shutdown();

@@ -8,7 +8,6 @@
 #include "game/opening.h"
 #include "game/play_screen.h"
 #include "shell/base_name.h"
-#include "shell/command_line.h"
 #include "shell/data_files.h"
 #include "shell/game_palette.h"
 #include "shell/lifecycle.h"
@@ -20,12 +19,12 @@ constexpr int kLine30Present = 128;
 
 }  // namespace
 
-void startup(const char* argv0) {
+void startup(const char* argv0, int mouse_sensitivity) {
     key_flush();
     graphics_start();
     function_keys_capture();
     frame_wait();
-    std::memcpy(palette_table, kGamePalette, sizeof palette_table);
+    std::memcpy(kit.palette_table, kGamePalette, sizeof kit.palette_table);
     palette_show();
     text_screen_save(1);
     // Cursor off, function-key row off, text screen cleared.
@@ -41,10 +40,9 @@ void startup(const char* argv0) {
     mouse_start(0, 4);
     mouse_set_position(208, 184);
     mouse_set_ratio(4 * mouse_sensitivity, 4 * mouse_sensitivity);
-    base_name_form(argv0);
-    data_files_load();
+    data_files_load(data_file_names(base_name_form(argv0)));
     opening();
     graphics_clear();
     play_screen();
-    frame_counter = 0;
+    kit.frame_counter = 0;
 }

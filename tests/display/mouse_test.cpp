@@ -89,20 +89,20 @@ TEST_F(Mouse, RangeChangeLeavesThePosition) {
 }
 
 TEST_F(Mouse, RetraceHandlerCountsFramesAndTakesTheButtons) {
-    EXPECT_EQ(frame_counter, 0);
+    EXPECT_EQ(kit.frame_counter, 0);
     machine::mouse_buttons_set(machine::kButtonRight);
     frame_wait();
-    EXPECT_EQ(frame_counter, 1);
+    EXPECT_EQ(kit.frame_counter, 1);
     EXPECT_EQ(mouse_state_copy().buttons, 2);
     machine::mouse_buttons_set(machine::kButtonLeft | machine::kButtonRight);
     frame_wait();
     EXPECT_EQ(mouse_state_copy().buttons, 3);
-    frame_counter = 65535;
+    kit.frame_counter = 65535;
     frame_wait();
-    EXPECT_EQ(frame_counter, 0);
+    EXPECT_EQ(kit.frame_counter, 0);
     mouse_end();
     frame_wait();
-    EXPECT_EQ(frame_counter, 0);
+    EXPECT_EQ(kit.frame_counter, 0);
 }
 
 TEST_F(Mouse, DefaultsMoveOnePixelPerCountOverTheWholeScreen) {

@@ -17,23 +17,23 @@ TEST_F(Palette, BrightnessScalesTowardsBlackAndTowardsWhite) {
     graphics_start();
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.value << " at " << c.brightness);
-        palette_table[3][1] = std::uint8_t(c.value);
-        palette_brightness = c.brightness;
+        kit.palette_table[3][1] = std::uint8_t(c.value);
+        kit.palette_brightness = c.brightness;
         palette_show();
         EXPECT_EQ(machine::video().palette[3][1], c.shown);
     }
-    palette_brightness = 100;
+    kit.palette_brightness = 100;
 }
 
 TEST_F(Palette, GraphicsStartShowsTheDefaultPaletteOnAClearedPage) {
     machine::video().pixels[10][10] = 5;
-    palette_brightness = 40;
+    kit.palette_brightness = 40;
     graphics_start();
     EXPECT_TRUE(machine::video().graphics_on);
     EXPECT_EQ(machine::video().pixels[10][10], 0);
-    EXPECT_EQ(palette_brightness, 100);
+    EXPECT_EQ(kit.palette_brightness, 100);
     for (int i = 0; i < 16; ++i)
-        for (int c = 0; c < 3; ++c) EXPECT_EQ(machine::video().palette[i][c], palette_table[i][c]);
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(machine::video().palette[i][c], kit.palette_table[i][c]);
     EXPECT_EQ(machine::video().palette[15][0], 15);
     EXPECT_EQ(machine::video().palette[0][2], 0);
     machine::video().pixels[1][1] = 3;

@@ -124,10 +124,10 @@ TEST_F(PatternLoad, WrongMagicUsesNoSlotAndKeepsThePalette) {
     f.colour_byte = 0x83;
     f.palette = Bytes(48, 0xF0);
     f.data = solid_patterns(8, 2, {3, 9});
-    palette_table[4][1] = 12;
+    kit.palette_table[4][1] = 12;
     EXPECT_EQ(pattern_file_load(write("bad.C32", f.bytes()).c_str()), -13);
     EXPECT_EQ(pattern_slot_count(), 0);
-    EXPECT_EQ(palette_table[4][1], 12);
+    EXPECT_EQ(kit.palette_table[4][1], 12);
 }
 
 TEST_F(PatternLoad, TruncatedDataKeepsTheSlotsBeforeIt) {
@@ -196,9 +196,9 @@ TEST_F(PatternLoad, PaletteBlockReplacesTheTableButNotTheScreenUntilShown) {
     EXPECT_EQ(pattern_file_load(write("pal.C32", f.bytes()).c_str()), 1);
     for (int i = 0; i < 16; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(palette_table[i][0], 15 - i);
-        EXPECT_EQ(palette_table[i][1], (i * 7) % 16);
-        EXPECT_EQ(palette_table[i][2], i);
+        EXPECT_EQ(kit.palette_table[i][0], 15 - i);
+        EXPECT_EQ(kit.palette_table[i][1], (i * 7) % 16);
+        EXPECT_EQ(kit.palette_table[i][2], i);
     }
     EXPECT_EQ(machine::video().palette[5][0], shown_before);
     palette_show();

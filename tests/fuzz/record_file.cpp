@@ -18,7 +18,7 @@ constexpr std::size_t kLineBytes = 33;  // 31 characters and CR LF
 constexpr std::uint16_t kTwoDigitSeconds = 100 * 56;
 
 bool all_two_digit_seconds() {
-    for (const std::uint16_t value : record_table)
+    for (const std::uint16_t value : records.record_table)
         if (value >= kTwoDigitSeconds) return false;
     return true;
 }
@@ -28,14 +28,14 @@ bool all_two_digit_seconds() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static fuzz::InputFile file;
     static fuzz::InputFile written;
-    record_file_name = file.hold(data, size);
+    records.record_file_name = file.hold(data, size);
 
-    std::memset(record_table, 0, sizeof record_table);
-    record_file_was_read = false;
+    std::memset(records.record_table, 0, sizeof records.record_table);
+    records.record_file_was_read = false;
     record_file_read();
-    if (!record_file_was_read) fuzz::fail("the read was not noted");
+    if (!records.record_file_was_read) fuzz::fail("the read was not noted");
 
-    const std::string text = record_file_text(record_table);
+    const std::string text = record_file_text(records.record_table);
     if (all_two_digit_seconds()) {
         if (text.size() != kRecordEntries * kLineBytes) fuzz::fail("the record file is not 396 bytes");
         for (int entry = 0; entry < kRecordEntries; ++entry)
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* path =
         written.hold(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     if (!record_file_parse(path, again)) fuzz::fail("the written text cannot be read");
-    if (std::memcmp(again, record_table, sizeof again) != 0)
+    if (std::memcmp(again, records.record_table, sizeof again) != 0)
         fuzz::fail("the written text reads back to another table");
     return 0;
 }

@@ -85,7 +85,7 @@ std::string glyphs_at(int column, int row, int count) {
 TEST(LapDisplay, SumsOfTheBestLapsInSixteenBits) {
     std::memset(&machine::text_screen(), 0, sizeof machine::text_screen());
     const std::uint16_t best[4] = {400, 600, 5000, 60000};  // 1000, 6000, 66000 wraps to 464
-    std::memcpy(record_table + kBestLap, best, sizeof best);
+    std::memcpy(records.record_table + kBestLap, best, sizeof best);
     lap_display();
     EXPECT_EQ(glyphs_at(33, 20, 7), "(17:85)");
     EXPECT_EQ(glyphs_at(50, 20, 7), "(07:14)");  // 6000 ticks: 107 seconds, the last two digits

@@ -52,7 +52,7 @@ int quindel_main(int argc, char** argv) {
             keys += " " + std::to_string(k);
             esc = esc || k == 27;
         }
-        std::fprintf(log, "%u %d %d %u %u%s\n", static_cast<unsigned>(frame_counter), m.x, m.y,
+        std::fprintf(log, "%u %d %d %u %u%s\n", static_cast<unsigned>(kit.frame_counter), m.x, m.y,
                      static_cast<unsigned>(m.buttons), key_state_read(14) & 1u, keys.c_str());
         std::fflush(log);
         draw(m);

@@ -46,15 +46,15 @@ protected:
         folder_ = fs::temp_directory_path() / ("quindel-records-" + std::to_string(getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        record_file_name = (folder_ / "quindel.SCR").string();
-        record_file_was_read = false;
-        std::fill(record_table, record_table + 12, 0);
+        records.record_file_name = (folder_ / "quindel.SCR").string();
+        records.record_file_was_read = false;
+        std::fill(records.record_table, records.record_table + 12, 0);
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    std::vector<std::uint16_t> table() const { return {record_table, record_table + 12}; }
+    std::vector<std::uint16_t> table() const { return {records.record_table, records.record_table + 12}; }
     std::vector<std::uint16_t> read_text(const std::string& text) {
-        file_write(record_file_name, text);
+        file_write(records.record_file_name, text);
         record_file_read();
         return table();
     }
@@ -66,9 +66,9 @@ protected:
 };
 
 TEST_F(RecordFile, ExampleTableIsWrittenByteForByte) {
-    std::copy(kExample, kExample + 12, record_table);
+    std::copy(kExample, kExample + 12, records.record_table);
     record_file_write();
-    const std::string written = file_read(record_file_name);
+    const std::string written = file_read(records.record_file_name);
     EXPECT_EQ(written, kExampleFile);
     EXPECT_EQ(written.size(), 396u);
     EXPECT_EQ(files_in_folder(), 1u);  // no temporary file left behind
@@ -93,7 +93,7 @@ TEST_F(RecordFile, TimeWordsOfTheEdgeValues) {
 
 TEST_F(RecordFile, ReadsWhatItWrote) {
     EXPECT_EQ(read_text(kExampleFile), std::vector<std::uint16_t>(kExample, kExample + 12));
-    EXPECT_TRUE(record_file_was_read);
+    EXPECT_TRUE(records.record_file_was_read);
 }
 
 TEST_F(RecordFile, MissingFileLeavesTheTable) {
@@ -135,38 +135,38 @@ TEST_F(RecordFile, DamagedFiles) {
         {"an empty file", "", std::vector<std::uint16_t>(12, 0)},
     };
     for (const Case& c : cases) {
-        std::fill(record_table, record_table + 12, 0);
+        std::fill(records.record_table, records.record_table + 12, 0);
         EXPECT_EQ(read_text(c.text), c.table) << c.name;
     }
 }
 
 TEST_F(RecordFile, NoRecordNoWrite) {
     // RECORD(20) 0 with other entries set (a hand-edited file): untouched.
-    file_write(record_file_name, "hand-made");
-    record_table[0] = 100;
-    record_table[8] = 50;
+    file_write(records.record_file_name, "hand-made");
+    records.record_table[0] = 100;
+    records.record_table[8] = 50;
     record_file_write();
-    EXPECT_EQ(file_read(record_file_name), "hand-made");
-    fs::remove(record_file_name);
+    EXPECT_EQ(file_read(records.record_file_name), "hand-made");
+    fs::remove(records.record_file_name);
     record_file_write();
-    EXPECT_FALSE(fs::exists(record_file_name));
+    EXPECT_FALSE(fs::exists(records.record_file_name));
 }
 
 TEST_F(RecordFile, FailedWriteKeepsTheOldFileAndSaysSoOnce) {
-    std::copy(kExample, kExample + 12, record_table);
+    std::copy(kExample, kExample + 12, records.record_table);
     // A folder standing where the file should be cannot be replaced.
-    fs::create_directory(record_file_name);
-    file_write(fs::path(record_file_name) / "inside", "old");
+    fs::create_directory(records.record_file_name);
+    file_write(fs::path(records.record_file_name) / "inside", "old");
     testing::internal::CaptureStderr();
     record_file_write();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find(record_file_name), std::string::npos) << err;
-    EXPECT_EQ(file_read(fs::path(record_file_name) / "inside"), "old");
+    EXPECT_NE(err.find(records.record_file_name), std::string::npos) << err;
+    EXPECT_EQ(file_read(fs::path(records.record_file_name) / "inside"), "old");
     EXPECT_EQ(files_in_folder(), 1u);
 
     // A folder that does not exist: nothing created, one line.
-    record_file_name = (folder_ / "gone" / "quindel.SCR").string();
+    records.record_file_name = (folder_ / "gone" / "quindel.SCR").string();
     testing::internal::CaptureStderr();
     record_file_write();
     const std::string err2 = testing::internal::GetCapturedStderr();
@@ -175,33 +175,33 @@ TEST_F(RecordFile, FailedWriteKeepsTheOldFileAndSaysSoOnce) {
 }
 
 TEST_F(RecordFile, ReplacingKeepsTheFilesMode) {
-    file_write(record_file_name, kExampleFile);
-    fs::permissions(record_file_name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    std::copy(kExample, kExample + 12, record_table);
-    record_table[3] = 1000;
+    file_write(records.record_file_name, kExampleFile);
+    fs::permissions(records.record_file_name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::copy(kExample, kExample + 12, records.record_table);
+    records.record_table[3] = 1000;
     record_file_write();
-    EXPECT_EQ(fs::status(record_file_name).permissions(),
+    EXPECT_EQ(fs::status(records.record_file_name).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_NE(file_read(record_file_name).find("RECORD(20):       01000 (17'85)"), std::string::npos);
+    EXPECT_NE(file_read(records.record_file_name).find("RECORD(20):       01000 (17'85)"), std::string::npos);
 }
 
 TEST_F(RecordFile, StoredRecordsAreKeptWhenTheFileWasNotRead) {
-    file_write(record_file_name, kExampleFile);
+    file_write(records.record_file_name, kExampleFile);
     // This run's record is slower, one of its best laps faster.
     const Table run = {400, 800, 1200, 1600, 400, 400, 400, 400, 280, 400, 400, 400};
-    std::copy(run, run + 12, record_table);
+    std::copy(run, run + 12, records.record_table);
     record_file_keep_stored();
     EXPECT_EQ(table(), (std::vector<std::uint16_t>{301, 612, 930, 1234, 301, 311, 318, 304, 280, 305, 311, 300}));
 
     // Without a record of this run there is nothing to keep: the file is
     // not written and stays as it is.
-    std::fill(record_table, record_table + 12, 0);
+    std::fill(records.record_table, records.record_table + 12, 0);
     record_file_keep_stored();
     EXPECT_EQ(table(), std::vector<std::uint16_t>(12, 0));
 
     // Once the file was read at start-up it is not read again.
-    std::copy(run, run + 12, record_table);
-    record_file_was_read = true;
+    std::copy(run, run + 12, records.record_table);
+    records.record_file_was_read = true;
     record_file_keep_stored();
     EXPECT_EQ(table(), std::vector<std::uint16_t>(run, run + 12));
 }

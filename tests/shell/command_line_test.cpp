@@ -26,11 +26,10 @@ TEST(CommandLine, OnlyTheExactDigitsOfTheFirstArgumentCount) {
         std::vector<char*> argv;
         for (auto& w : words) argv.push_back(w.data());
         argv.push_back(nullptr);
-        mouse_sensitivity = 2;
-        const bool usage = command_line_read(int(words.size()), argv.data());
-        EXPECT_EQ(usage, c.usage) << testing::PrintToString(c.args);
-        if (!usage) {
-            EXPECT_EQ(mouse_sensitivity, c.sensitivity) << testing::PrintToString(c.args);
+        const CommandLine line = command_line_read(int(words.size()), argv.data());
+        EXPECT_EQ(line.usage, c.usage) << testing::PrintToString(c.args);
+        if (!line.usage) {
+            EXPECT_EQ(line.mouse_sensitivity, c.sensitivity) << testing::PrintToString(c.args);
         }
     }
 }
@@ -45,7 +44,7 @@ TEST(BaseName, OnlyAnExactExeEndingIsCut) {
 }
 
 TEST(BaseName, ComesFromTheExecutablesOwnPath) {
-    base_name_form("some-bare-name");
+    const std::string base_name = base_name_form("some-bare-name");
     EXPECT_EQ(base_name.front(), '/');
     EXPECT_NE(base_name.find("test_shell"), std::string::npos) << base_name;
 }

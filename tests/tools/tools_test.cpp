@@ -38,7 +38,7 @@ TEST_F(Tools, PngToPatternFileToPngGivesTheSamePixels) {
 
     // The kit loads it: five tiles, the game palette, colour 13 transparent.
     EXPECT_EQ(pattern_file_load(path("art.C32").c_str()), 5);
-    EXPECT_EQ(palette_table[13][0], 8);
+    EXPECT_EQ(kit.palette_table[13][0], 8);
     pattern_put_opaque(0, 0, 4);  // tile 4: the second image
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 32; ++x) {

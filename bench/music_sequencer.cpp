@@ -13,7 +13,7 @@
 #include "machine/beeper.h"
 #include "machine/clock.h"
 #include "music/music.h"
-#include "music/sequencer.h"
+#include "music/player.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ Run play(const std::string& path, bool music) {
     }
     const auto end = std::chrono::steady_clock::now();
     run.seconds = std::chrono::duration<double>(end - begin).count();
-    run.ticks = music::sequencer.ticks;
+    run.ticks = music::player.sequencer.ticks;
     if (music) music_term();
     return run;
 }

@@ -14,7 +14,7 @@
 #include "machine/clock.h"
 #include "media/wav_file.h"
 #include "music/music.h"
-#include "music/sequencer.h"
+#include "music/player.h"
 
 namespace {
 
@@ -24,11 +24,11 @@ const char* const kUsage =
     "  of it (default 1), and prints the length of one pass\n";
 
 const char* load_error(int result) {
-    switch (result) {
-    case 1: return "cannot be opened";
-    case 2: return "has no note or rest in voice 0 of its first song";
-    case 3: return "holds a song too long for the voice buffers";
-    case 4: return "holds more than 16 songs";
+    switch (static_cast<MusicResult>(result)) {
+    case MusicResult::kCannotOpen: return "cannot be opened";
+    case MusicResult::kNoFirstNote: return "has no note or rest in voice 0 of its first song";
+    case MusicResult::kNoRoom: return "holds a song too long for the voice buffers";
+    case MusicResult::kTooManySongs: return "holds more than 16 songs";
     default: return "cannot be loaded";
     }
 }
@@ -70,16 +70,17 @@ bool parse(int argc, char** argv, Options& options) {
 // Returns false (with a message) if that fails.
 bool prepare(const Options& options) {
     machine::boot(options.clock, nullptr);
-    if (music_init(8192) != 0) {
+    if (static_cast<MusicResult>(music_init(8192)) != MusicResult::kDone) {
         std::fprintf(stderr, "bgm_player: no memory for the song store\n");
         return false;
     }
     const int loaded = music_load(options.file, 0, 0);
-    if (loaded != 0) {
+    if (static_cast<MusicResult>(loaded) != MusicResult::kDone) {
         std::fprintf(stderr, "bgm_player: %s %s\n", options.file, load_error(loaded));
         return false;
     }
-    if (music_select(static_cast<std::int16_t>(options.song)) != 0) {
+    if (static_cast<MusicResult>(music_select(static_cast<std::int16_t>(options.song))) !=
+        MusicResult::kDone) {
         std::fprintf(stderr, "bgm_player: %s holds no song %d\n", options.file, options.song);
         return false;
     }
@@ -90,10 +91,10 @@ bool prepare(const Options& options) {
 // music_init, at tick phase 0, so the count is exact.
 std::uint64_t measure_pass(const Options& options) {
     if (!prepare(options)) return 0;
-    const std::uint64_t start = music::sequencer.ticks;
+    const std::uint64_t start = music::player.sequencer.ticks;
     music_start();
     music_wait_end();
-    const std::uint64_t ticks = music::sequencer.ticks - start;
+    const std::uint64_t ticks = music::player.sequencer.ticks - start;
     music_term();
     return ticks;
 }
@@ -111,11 +112,11 @@ int main(int argc, char** argv) {
 
     // Play it again for the recording: repeating, until the last pass ends.
     if (!prepare(options)) return 1;
-    const std::uint64_t start = music::sequencer.ticks;
+    const std::uint64_t start = music::player.sequencer.ticks;
     const machine::Clocks start_time = machine::now();
     music_start();
     const std::uint64_t until = (options.passes - 1) * pass_ticks;
-    while (music::sequencer.ticks - start < until) machine::idle();
+    while (music::player.sequencer.ticks - start < until) machine::idle();
     music_wait_end();
     const machine::Clocks end_time = machine::now();
     music_term();

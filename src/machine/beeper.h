@@ -20,7 +20,7 @@ enum class BeeperChange : std::uint8_t {
 struct BeeperEvent {
     Clocks time;
     BeeperChange kind;
-    std::uint16_t count;  // for kInit and kCount; 0 means 65536
+    std::uint16_t count;  // for kInit and kCount; 0: see counter_period
 };
 
 void beeper_port_init(std::uint16_t count);

@@ -1,8 +1,8 @@
 // The beeper's 8253 counter in square-wave mode 3, as a sequence of output
-// edges in machine time. Count N (0 means 65536) keeps the output high for
-// (N+1)/2 clocks and low for N/2; a count written while it runs is taken at
-// the end of the current half-cycle. Count 1 has no low half: the output
-// stays high.
+// edges in machine time. A count of period N (counter_period) keeps the
+// output high for (N+1)/2 clocks and low for N/2; a count written while it
+// runs is taken at the end of the current half-cycle. Count 1 has no low
+// half: the output stays high.
 #pragma once
 
 #include <cstdint>
@@ -16,19 +16,18 @@ public:
     // Running with `count` since `start`, output high.
     explicit BeeperCounter(std::uint16_t count = 0, Clocks start = 0) { load(start, count); }
 
-    static std::uint32_t period_of(std::uint16_t count) { return count == 0 ? 65536u : count; }
     static std::uint32_t high_clocks(std::uint32_t period) { return (period + 1) / 2; }
     static std::uint32_t low_clocks(std::uint32_t period) { return period / 2; }
 
     // Control word and count: the counter restarts at `time` with its output high.
     void load(Clocks time, std::uint16_t count) {
-        period_ = period_of(count);
+        period_ = counter_period(count);
         pending_ = 0;
         high_ = true;
         next_ = time + high_clocks(period_);
     }
     // A count alone: the half-cycle under way finishes with the old one.
-    void write(std::uint16_t count) { pending_ = period_of(count); }
+    void write(std::uint16_t count) { pending_ = counter_period(count); }
 
     bool high() const { return high_; }
     // The period of the half-cycle under way.
@@ -67,7 +66,7 @@ public:
     }
 
 private:
-    std::uint32_t period_ = 65536;
+    std::uint32_t period_ = kCountZeroPeriod;
     std::uint32_t pending_ = 0;  // 0: none
     bool high_ = true;
     Clocks next_ = 0;

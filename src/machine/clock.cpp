@@ -30,8 +30,6 @@ struct Clock {
 
 Clock clock_state;
 
-std::uint32_t period_of(std::uint16_t count) { return count == 0 ? 65536u : count; }
-
 void deliver_retrace() {
     Clock& c = clock_state;
     c.now = c.next_retrace;
@@ -77,12 +75,12 @@ void retrace_hook_set(Handler handler) { clock_state.retrace_handler = handler; 
 
 void timer_start(Handler handler, std::uint16_t count) {
     clock_state.timer_handler = handler;
-    clock_state.timer_count = period_of(count);
+    clock_state.timer_count = counter_period(count);
     clock_state.next_tick = clock_state.now + clock_state.timer_count;
 }
 
 void timer_reload(std::uint16_t count) {
-    if (clock_state.timer_handler) clock_state.timer_count = period_of(count);
+    if (clock_state.timer_handler) clock_state.timer_count = counter_period(count);
 }
 
 void timer_stop() {

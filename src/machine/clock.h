@@ -17,6 +17,14 @@ constexpr std::uint32_t kClockHz19968 = 1'996'800;
 constexpr Clocks kRetracePeriod24576 = 43'556;
 constexpr Clocks kRetracePeriod19968 = 35'391;
 
+// An 8253 count of 0 stands for 65536, one more than its 16 bits hold: the
+// longest period a counter gives, the lowest tone and the slowest timer.
+constexpr std::uint32_t kCountZeroPeriod = 65536;
+// The period, in timer clocks, that a count loaded into a counter gives.
+constexpr std::uint32_t counter_period(std::uint16_t count) {
+    return count == 0 ? kCountZeroPeriod : count;
+}
+
 constexpr std::uint32_t timer_clock_hz_for(TimerClock clock) {
     return clock == TimerClock::k2_4576MHz ? kClockHz24576 : kClockHz19968;
 }
@@ -53,7 +61,7 @@ std::uint64_t retraces();
 // The retrace interrupt's handler (nullptr: none installed).
 void retrace_hook_set(Handler handler);
 
-// The music timer, counter 0 in mode 3. `count` 0 means 65536. A reload
+// The music timer, counter 0 in mode 3 (see counter_period). A reload
 // written while it runs takes effect at its next tick: the period that starts
 // there uses the new count.
 void timer_start(Handler handler, std::uint16_t count);

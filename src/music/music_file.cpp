@@ -3,18 +3,14 @@
 #include <cstring>
 #include <new>
 
-#include "music/sequencer.h"
-
 namespace music {
 
-SongStore song_store;
-
-bool song_store_take(int size) {
-    for (auto& buffer : song_store.buffer) {
-        if (buffer && song_store.size != size) buffer.reset();
+bool song_store_take(SongStore& store, int size) {
+    for (auto& buffer : store.buffer) {
+        if (buffer && store.size != size) buffer.reset();
     }
-    song_store.size = size;
-    for (auto& buffer : song_store.buffer) {
+    store.size = size;
+    for (auto& buffer : store.buffer) {
         if (!buffer) buffer.reset(new (std::nothrow) std::uint8_t[size]);
         if (!buffer) return false;
         std::memset(buffer.get(), 0, static_cast<std::size_t>(size));
@@ -22,22 +18,16 @@ bool song_store_take(int size) {
     return true;
 }
 
-void song_store_clear() {
-    song_store.used = 0;
-    song_store.song_count = 0;
-    for (auto& offset : song_store.song_offset) offset = 0;
-    for (auto& tempo : song_store.song_tempo) tempo = 120;
+void song_store_clear(SongStore& store) {
+    store.used = 0;
+    store.song_count = 0;
+    for (auto& offset : store.song_offset) offset = 0;
+    for (auto& tempo : store.song_tempo) tempo = 120;
 }
 
-void song_store_release() {
-    for (auto& buffer : song_store.buffer) buffer.reset();
-    song_store.size = 0;
-    song_store_clear();
-}
-
-std::uint16_t song_offset(int song) {
+std::uint16_t song_offset(const SongStore& store, int song) {
     if (song < 1 || song > kMaxSongs) return 0;
-    return song_store.song_offset[song - 1];
+    return store.song_offset[song - 1];
 }
 
 std::int16_t step_count(int length, bool dotted) {
@@ -47,8 +37,8 @@ std::int16_t step_count(int length, bool dotted) {
     return static_cast<std::int16_t>(steps);
 }
 
-void voice_reset(Voice& voice) {
-    voice.read = voice.base ? voice.base + song_offset(sequencer.selected) : nullptr;
+void voice_reset(Voice& voice, std::uint16_t offset) {
+    voice.read = voice.base ? voice.base + offset : nullptr;
     voice.octave = 4;
     voice.note = kRest;
     voice.default_length = 4;
@@ -82,12 +72,13 @@ void read_length(Voice& voice, const std::uint8_t*& p) {
 
 }  // namespace
 
-bool event_read(Voice& voice) {
+Event event_read(Voice& voice) {
+    Event event;
     const std::uint8_t*& p = voice.read;
-    if (!p) return false;
+    if (!p) return event;
     for (;;) {
         const std::uint8_t c = *p;
-        if (c == 0) return false;
+        if (c == 0) return event;
         ++p;
         switch (c) {
         case 'O':
@@ -112,13 +103,14 @@ bool event_read(Voice& voice) {
             break;
         case 'T': {
             const std::int16_t n = read_number(p);
-            if (n >= 30 && n <= 240) tempo_set(static_cast<std::uint16_t>(n));
+            if (n >= 30 && n <= 240) event.tempo = static_cast<std::uint16_t>(n);
             break;
         }
         case 'R':
             read_length(voice, p);
             voice.note = kRest;
-            return true;
+            event.found = true;
+            return event;
         case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': {
             std::uint8_t code = c;
             if (*p == '+') {
@@ -131,7 +123,8 @@ bool event_read(Voice& voice) {
             }
             read_length(voice, p);
             voice.note = code;
-            return true;
+            event.found = true;
+            return event;
         }
         default:
             break;

@@ -1,6 +1,6 @@
-// The song store, the voice records and the event reader: how the music
-// file's text becomes three voice texts per song, and how a voice text is read
-// one note or rest at a time while a song plays.
+// The music file: how its text becomes three voice texts per song in the song
+// store, and how a voice text is read one note or rest at a time. Plain
+// functions on the store and voices they are given; the player owns them.
 #pragma once
 
 #include <cstdint>
@@ -37,29 +37,52 @@ struct Voice {
     std::uint16_t legato = 0;
 };
 
-extern SongStore song_store;
-
 // Takes the three voice buffers of `size` bytes, zero-filled. Buffers already
 // held at that size are kept (and cleared). False if memory cannot be had.
-bool song_store_take(int size);
+bool song_store_take(SongStore& store, int size);
 // Empties the store (the buffers stay).
-void song_store_clear();
-void song_store_release();
+void song_store_clear(SongStore& store);
 
 // Offset of song n's voice texts; song 0 (none selected) starts at 0.
-std::uint16_t song_offset(int song);
+std::uint16_t song_offset(const SongStore& store, int song);
 
 // Sequencer cycles of a note or rest of length number 1..32, with or without
 // its dot.
 std::int16_t step_count(int length, bool dotted);
 
-// Puts the voice at the start of the selected song with its default settings.
-void voice_reset(Voice& voice);
-// Reads on to the next note or rest; false at the end of the voice text.
-bool event_read(Voice& voice);
+// Puts the voice at `offset` in its buffer (a song's start) with its default
+// settings.
+void voice_reset(Voice& voice, std::uint16_t offset);
 
-// Where quoted texts go while loading with echo on (the console by default).
+// What one read of a voice text met.
+struct Event {
+    bool found = false;      // a note or rest; false at the end of the text
+    std::uint16_t tempo = 0;  // the last tempo command passed (30..240); 0: none
+};
+// Reads on to the next note or rest. A tempo command is only reported: the
+// tempo belongs to whoever plays the voice.
+Event event_read(Voice& voice);
+
+// Where quoted texts go while loading with echo on; nullptr: nowhere.
 using EchoWriter = void (*)(const char* text);
-void echo_writer_set(EchoWriter writer);
+
+// What loading a music file gave, besides the songs now in the store.
+struct FileLoad {
+    int result = 0;  // the music_load numbers 0..4
+    // The tempo loading leaves current, last set by a tempo command of the
+    // checked song or by the file's starting tempo; 0: none set.
+    std::uint16_t tempo = 0;
+    // Whether a song was counted and checked; the voices then stand at the
+    // checked song with their first events read.
+    bool checked = false;
+    Voice voice[kVoices];
+};
+
+// Reads the music file `name` and appends its songs to the store. Every song
+// counted is checked by reading the first events of song `check_song` (0:
+// the store's first). `tempo` (30..240, else none) is the songs' starting
+// tempo.
+FileLoad music_file_load(SongStore& store, const char* name, std::int16_t tempo,
+                         EchoWriter echo, int check_song);
 
 }  // namespace music

@@ -3,96 +3,107 @@
 // set last, once a song is ready.
 #include "music/music.h"
 
-#include "machine/clock.h"
 #include "music/machine_calls.h"
 #include "music/music_file.h"
+#include "music/player.h"
 #include "music/sequencer.h"
 
 using namespace music;
 
 namespace {
 
-bool initialised = false;
+int answer(MusicResult result) { return static_cast<int>(result); }
+
+// The music timer's interrupt routine.
+void tick_handler() { sequencer_tick(player.sequencer); }
 
 }  // namespace
 
 int music_init(std::int16_t size) {
-    if (initialised) return 0;
+    if (player.initialised) return answer(MusicResult::kDone);
     const int store_size = size > 0 ? size : kDefaultStoreSize;
-    if (!song_store_take(store_size)) return 3;
+    if (!song_store_take(player.store, store_size)) return answer(MusicResult::kNoRoom);
+    song_store_clear(player.store);
 
-    sequencer.repeat = 1;
-    sequencer.playing = 0;
-    sequencer.selected = 0;
-    sequencer.turn = 0;
-    sequencer.ended = 0;
-    sequencer.tick_phase = 0;
-    sequencer.ticks = 0;
-    song_store_clear();
-    sequencer.clock_constant =
-        timer_clock_query() == machine::TimerClock::k1_9968MHz ? 1996 : 2458;
+    Sequencer& sequencer = player.sequencer;
+    sequencer = Sequencer{};
+    sequencer.clock_constant = timer_clock_query() == TimerClock::k1_9968MHz ? 1996 : 2458;
     sequencer.tempo_product = 120u * sequencer.clock_constant;
-    tempo_set(120);
+    tempo_set(sequencer, 120);
     for (int v = 0; v < kVoices; ++v) {
-        sequencer.voice[v] = Voice{};
-        sequencer.voice[v].base = song_store.buffer[v].get();
-        voice_reset(sequencer.voice[v]);
+        sequencer.voice[v].base = player.store.buffer[v].get();
+        voice_reset(sequencer.voice[v], 0);
     }
 
     tick_hook(tick_handler, sequencer.tick_count);
     beeper_init(default_tone_count());
-    initialised = true;
-    return 0;
+    player.initialised = true;
+    return answer(MusicResult::kDone);
+}
+
+// Called while no song plays: the format test leaves the voices at the
+// selected song, first events read.
+int music_load(const char* name, std::int16_t tempo, std::int16_t echo) {
+    Sequencer& sequencer = player.sequencer;
+    const FileLoad load = music_file_load(player.store, name, tempo,
+                                          echo == 1 ? player.echo_writer : nullptr,
+                                          sequencer.selected);
+    if (load.checked) {
+        for (int v = 0; v < kVoices; ++v) sequencer.voice[v] = load.voice[v];
+    }
+    if (load.tempo != 0) tempo_set(sequencer, load.tempo);
+    return load.result;
 }
 
 int music_select(std::int16_t song) {
-    if (song < 1 || song > song_store.song_count) return 5;
+    const SongStore& store = player.store;
+    Sequencer& sequencer = player.sequencer;
+    if (song < 1 || song > store.song_count) return answer(MusicResult::kNoSuchSong);
     sequencer.playing = 0;
     beeper_silence();
     sequencer.selected = static_cast<std::uint16_t>(song);
-    tempo_set(song_store.song_tempo[song - 1]);
+    sequencer.song_start = song_offset(store, song);
+    tempo_set(sequencer, store.song_tempo[song - 1]);
     sequencer.ended = 0;
-    for (Voice& voice : sequencer.voice) {
-        voice_reset(voice);
-        event_read(voice);
-    }
-    return 0;
+    voices_to_song_start(sequencer);
+    return answer(MusicResult::kDone);
 }
 
 int music_start() {
-    if (music_select(static_cast<std::int16_t>(sequencer.selected)) == 5) return 5;
+    Sequencer& sequencer = player.sequencer;
+    if (music_select(static_cast<std::int16_t>(sequencer.selected)) != answer(MusicResult::kDone))
+        return answer(MusicResult::kNoSuchSong);
     sequencer.repeat = 1;
     sequencer.playing = 1;
-    return 0;
+    return answer(MusicResult::kDone);
 }
 
-void music_repeat_off() { sequencer.repeat = 0; }
+void music_repeat_off() { player.sequencer.repeat = 0; }
 
 int music_wait_end() {
-    if (sequencer.playing == 0) return 6;
+    Sequencer& sequencer = player.sequencer;
+    if (sequencer.playing == 0) return answer(MusicResult::kNotPlaying);
     const std::uint16_t kept = sequencer.repeat;
     sequencer.repeat = 0;
-    // The timer interrupt clears the flag; the flag is a global that idle()
-    // may change, so it is read afresh on every pass.
-    while (sequencer.playing != 0) machine::idle();
+    // The timer interrupt clears the flag while the machine halts, so it is
+    // read afresh on every pass.
+    while (sequencer.playing != 0) interrupt_wait();
     sequencer.repeat = kept;
-    return 0;
+    return answer(MusicResult::kDone);
 }
 
 int music_stop() {
-    if (sequencer.playing != 1) return 6;
+    Sequencer& sequencer = player.sequencer;
+    if (sequencer.playing != 1) return answer(MusicResult::kNotPlaying);
     sequencer.playing = 0;
     beeper_silence();
-    return 0;
+    return answer(MusicResult::kDone);
 }
 
 void music_term() {
-    if (initialised) {
+    if (player.initialised) {
         music_stop();
         tick_unhook();
     }
-    song_store_release();
-    sequencer.selected = 0;
-    for (Voice& voice : sequencer.voice) voice = Voice{};
-    initialised = false;
+    player_reset();
 }

@@ -7,8 +7,6 @@
 
 namespace music {
 
-Sequencer sequencer;
-
 namespace {
 
 // Tone counts at octave 2 on the 2.4576 MHz clock, by note code 'A'..'_'.
@@ -32,7 +30,7 @@ std::uint16_t base_count(std::uint8_t note) {
     return kBaseCount[index];
 }
 
-bool on_slow_clock() { return timer_clock_query() == machine::TimerClock::k1_9968MHz; }
+bool on_slow_clock() { return timer_clock_query() == TimerClock::k1_9968MHz; }
 
 bool holds_note(const Voice& v) { return v.note != kRest; }
 bool sustains(const Voice& v) { return holds_note(v) && v.remaining > 1; }
@@ -40,9 +38,22 @@ bool releases(const Voice& v) { return v.remaining == 1 && v.legato == 0 && v.le
 
 }  // namespace
 
-void tempo_set(std::uint16_t tempo) {
+void tempo_set(Sequencer& sequencer, std::uint16_t tempo) {
     sequencer.tempo = tempo;
     sequencer.tick_count = static_cast<std::uint16_t>(sequencer.tempo_product / tempo);
+}
+
+bool voice_read(Sequencer& sequencer, int v) {
+    const Event event = event_read(sequencer.voice[v]);
+    if (event.tempo != 0) tempo_set(sequencer, event.tempo);
+    return event.found;
+}
+
+void voices_to_song_start(Sequencer& sequencer) {
+    for (int v = 0; v < kVoices; ++v) {
+        voice_reset(sequencer.voice[v], sequencer.song_start);
+        voice_read(sequencer, v);
+    }
 }
 
 std::uint16_t default_tone_count() { return on_slow_clock() ? 998 : 1229; }
@@ -51,15 +62,17 @@ std::uint16_t voice_count(const Voice& voice) {
     std::uint32_t count = base_count(voice.note);
     if (voice.octave <= 1) {
         count *= 2;
-        // The counter cannot go below timer clock / 65536: the lowest notes of
-        // octave 1 sound an octave up rather than at a wrong pitch.
-        if (count > 0xFFFF) count /= 2;
+        // The counter cannot go below timer clock / its longest period: the
+        // lowest notes of octave 1 sound an octave up rather than at a wrong
+        // pitch.
+        if (count >= kCountZeroPeriod) count /= 2;
     } else {
         count >>= (voice.octave - 2);
     }
     if (on_slow_clock()) {
         count = count * 998 / 1229;
-        // Count 0 would be 65536, an audible 30.5 Hz instead of a rest.
+        // Count 0 would be the longest period, an audible 30.5 Hz instead of
+        // a rest.
         if (count == 0) count = 2;
     }
     return static_cast<std::uint16_t>(count);
@@ -75,7 +88,7 @@ void beeper_silence() {
     beeper_off();
 }
 
-bool voice_turn(int k) {
+bool voice_turn(Sequencer& sequencer, int k) {
     Voice* v = sequencer.voice;
     switch (k) {
     case 0:
@@ -98,33 +111,30 @@ bool voice_turn(int k) {
     // An ended voice counts on below zero; it stops at the bottom rather than
     // wrap round and seem to sustain again.
     if (voice.remaining > std::numeric_limits<std::int16_t>::min()) --voice.remaining;
-    if (voice.remaining == 0 && !event_read(voice)) sequencer.ended |= 1u << k;
+    if (voice.remaining == 0 && !voice_read(sequencer, k)) sequencer.ended |= 1u << k;
 
     if (++sequencer.turn < kVoices) return false;
     sequencer.turn = 0;
     if (sequencer.ended != 0b111) return false;
     sequencer.ended = 0;
-    for (Voice& each : sequencer.voice) {
-        voice_reset(each);
-        event_read(each);
-    }
+    voices_to_song_start(sequencer);
     return true;
 }
 
-void sequencer_step() {
+void sequencer_step(Sequencer& sequencer) {
     if (sequencer.playing != 1) return;
-    if (voice_turn(sequencer.turn) && sequencer.repeat == 0) {
+    if (voice_turn(sequencer, sequencer.turn) && sequencer.repeat == 0) {
         sequencer.playing = 0;
         beeper_silence();
     }
 }
 
-void tick_handler() {
+void sequencer_tick(Sequencer& sequencer) {
     tick_set_count(sequencer.tick_count);
     ++sequencer.ticks;
     if (++sequencer.tick_phase >= kTicksPerStep) {
         sequencer.tick_phase = 0;
-        sequencer_step();
+        sequencer_step(sequencer);
     }
 }
 

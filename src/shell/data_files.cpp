@@ -25,12 +25,14 @@ void report(const std::string& name, const char* text) {
 
 // False when the loading is to end here.
 bool music_load_reported(const std::string& music_file_name) {
-    switch (music_load(music_file_name.c_str(), 0, 0)) {
-    case 0: return true;
-    case 1: report(music_file_name, message::kMusicCannotOpen); return false;
-    case 2: report(music_file_name, message::kMusicFormat); return false;
-    case 3: console_write(message::kMusicOverflow); return false;
-    case 4: report(music_file_name, message::kMusicTooManySongs); return false;
+    switch (static_cast<MusicResult>(music_load(music_file_name.c_str(), 0, 0))) {
+    case MusicResult::kDone: return true;
+    case MusicResult::kCannotOpen: report(music_file_name, message::kMusicCannotOpen); return false;
+    case MusicResult::kNoFirstNote: report(music_file_name, message::kMusicFormat); return false;
+    case MusicResult::kNoRoom: console_write(message::kMusicOverflow); return false;
+    case MusicResult::kTooManySongs:
+        report(music_file_name, message::kMusicTooManySongs);
+        return false;
     default: return false;
     }
 }
@@ -54,7 +56,7 @@ void data_files_load(const DataFileNames& names) {
         report(names.font, message::kFontUnreadable);
         return;
     }
-    if (music_init(kVoiceBufferBytes) != 0) {
+    if (static_cast<MusicResult>(music_init(kVoiceBufferBytes)) != MusicResult::kDone) {
         console_write(message::kMusicNoMemory);
         return;
     }

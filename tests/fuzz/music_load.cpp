@@ -10,9 +10,15 @@
 #include "machine/clock.h"
 #include "music/music.h"
 #include "music/music_file.h"
+#include "music/player.h"
 #include "music/sequencer.h"
 
 namespace {
+
+// music_load answers 0..4.
+bool load_result_known(int result) {
+    return result >= int(MusicResult::kDone) && result <= int(MusicResult::kTooManySongs);
+}
 
 constexpr std::int16_t kStoreSize = 8192;
 constexpr int kStepsInAll = 3000;
@@ -33,7 +39,7 @@ void beeper_check() {
 }
 
 void store_check() {
-    const auto& store = music::song_store;
+    const auto& store = music::player.store;
     if (store.song_count > music::kMaxSongs) fuzz::fail("more than 16 songs stored");
     if (store.used > store.size) fuzz::fail("the store uses more than its buffers");
     for (int n = 0; n < store.song_count; ++n)
@@ -41,12 +47,15 @@ void store_check() {
 }
 
 void play(int song, int steps) {
-    if (music_select(std::int16_t(song)) != 0) fuzz::fail("a stored song cannot be selected");
-    if (music_start() != 0) fuzz::fail("a selected song cannot be started");
-    const std::uint64_t end = music::sequencer.ticks + std::uint64_t(steps) * music::kTicksPerStep;
+    if (MusicResult(music_select(std::int16_t(song))) != MusicResult::kDone)
+        fuzz::fail("a stored song cannot be selected");
+    if (MusicResult(music_start()) != MusicResult::kDone)
+        fuzz::fail("a selected song cannot be started");
+    const music::Sequencer& sequencer = music::player.sequencer;
+    const std::uint64_t end = sequencer.ticks + std::uint64_t(steps) * music::kTicksPerStep;
     // The timer runs while the player is installed; the cap only guards
     // against a timer that stopped.
-    for (int idles = 0; music::sequencer.ticks < end && idles < 4 * steps * music::kTicksPerStep;
+    for (int idles = 0; sequencer.ticks < end && idles < 4 * steps * music::kTicksPerStep;
          ++idles) {
         machine::idle();
         if ((idles & 1023) == 0) beeper_check();
@@ -67,23 +76,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     last_beeper_time = 0;
     music::echo_writer_set(echo_nowhere);
 
-    if (music_init(kStoreSize) != 0) fuzz::fail("music_init failed");
-    const int result = music_load(name, 0, 0);
-    if (result < 0 || result > 4) fuzz::fail("unknown music_load result");
+    if (MusicResult(music_init(kStoreSize)) != MusicResult::kDone) fuzz::fail("music_init failed");
+    if (!load_result_known(music_load(name, 0, 0))) fuzz::fail("unknown music_load result");
     store_check();
 
-    const int songs = music::song_store.song_count;
+    const int songs = music::player.store.song_count;
     if (songs > 0) {
         int steps = kStepsInAll / songs;
         if (steps < kStepsPerSongAtLeast) steps = kStepsPerSongAtLeast;
         for (int song = 1; song <= songs; ++song) play(song, steps);
     }
-    if (music_select(std::int16_t(songs + 1)) != 5) fuzz::fail("a missing song was selected");
+    if (MusicResult(music_select(std::int16_t(songs + 1))) != MusicResult::kNoSuchSong)
+        fuzz::fail("a missing song was selected");
 
     // Loading appends: a second load, with a starting tempo and echo on,
     // stops at 16 songs in all.
-    const int again = music_load(name, 150, 1);
-    if (again < 0 || again > 4) fuzz::fail("unknown music_load result");
+    if (!load_result_known(music_load(name, 150, 1))) fuzz::fail("unknown music_load result");
     store_check();
 
     music_term();

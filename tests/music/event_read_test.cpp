@@ -16,7 +16,7 @@ protected:
         buffer_.assign(text.begin(), text.end());
         buffer_.push_back(0);
         voice_.base = buffer_.data();
-        music::voice_reset(voice_);
+        music::voice_reset(voice_, 0);
         return voice_;
     }
 
@@ -39,15 +39,21 @@ class FirstEvent : public Reader, public ::testing::WithParamInterface<ReadCase>
 TEST_P(FirstEvent, Fields) {
     const ReadCase& c = GetParam();
     music::Voice& voice = voice_at(c.text);
-    EXPECT_EQ(music::event_read(voice), c.found);
+    const music::Event event = music::event_read(voice);
+    EXPECT_EQ(event.found, c.found);
     EXPECT_EQ(voice.note, c.note);
     EXPECT_EQ(voice.octave, c.octave);
     EXPECT_EQ(voice.length, c.length);
     EXPECT_EQ(voice.default_length, c.default_length);
     EXPECT_EQ(voice.remaining, c.remaining);
     EXPECT_EQ(voice.legato, c.legato);
-    EXPECT_EQ(music::sequencer.tempo, c.tempo);
-    EXPECT_EQ(music::sequencer.tick_count, 294960 / c.tempo);
+    // The reader only reports a tempo command: the player's tempo is the
+    // sequencer's to set, and its tick count follows.
+    EXPECT_EQ(music::player.sequencer.tempo, 120);
+    music::Sequencer sequencer = music::player.sequencer;
+    if (event.tempo != 0) music::tempo_set(sequencer, event.tempo);
+    EXPECT_EQ(sequencer.tempo, c.tempo);
+    EXPECT_EQ(sequencer.tick_count, 294960 / c.tempo);
 }
 
 // text, found, note, octave, length, default length, remaining, legato, tempo
@@ -108,37 +114,37 @@ INSTANTIATE_TEST_SUITE_P(Text, FirstEvent, ::testing::ValuesIn(kFirstEvents));
 
 TEST_F(Reader, ReadsOneEventAtATimeAndKeepsTheLastAtTheEnd) {
     music::Voice& voice = voice_at("O5L8C.R16E2L1O3");
-    ASSERT_TRUE(music::event_read(voice));
+    ASSERT_TRUE(music::event_read(voice).found);
     EXPECT_EQ(voice.note, 'C');
     EXPECT_EQ(voice.remaining, 6);
-    ASSERT_TRUE(music::event_read(voice));
+    ASSERT_TRUE(music::event_read(voice).found);
     EXPECT_EQ(voice.note, music::kRest);
     EXPECT_EQ(voice.remaining, 2);
-    ASSERT_TRUE(music::event_read(voice));
+    ASSERT_TRUE(music::event_read(voice).found);
     EXPECT_EQ(voice.note, 'E');
     EXPECT_EQ(voice.length, 2);
     EXPECT_EQ(voice.octave, 5);
     // Only commands are left: they take effect, the note stays.
-    EXPECT_FALSE(music::event_read(voice));
+    EXPECT_FALSE(music::event_read(voice).found);
     EXPECT_EQ(voice.note, 'E');
     EXPECT_EQ(voice.length, 2);
     EXPECT_EQ(voice.remaining, 16);
     EXPECT_EQ(voice.default_length, 1);
     EXPECT_EQ(voice.octave, 3);
-    EXPECT_FALSE(music::event_read(voice));
+    EXPECT_FALSE(music::event_read(voice).found);
 }
 
 TEST_F(Reader, DigitAfterTheLegatoCommandIsIgnored) {
     music::Voice& voice = voice_at("N18");
-    EXPECT_FALSE(music::event_read(voice));
+    EXPECT_FALSE(music::event_read(voice).found);
     EXPECT_EQ(voice.legato, 1);
 }
 
 TEST_F(Reader, ZeroByteEndsTheText) {
     const char text[] = {'C', 0, 'D', 0};
     music::Voice& voice = voice_at(std::string(text, 3));
-    EXPECT_TRUE(music::event_read(voice));
-    EXPECT_FALSE(music::event_read(voice));
+    EXPECT_TRUE(music::event_read(voice).found);
+    EXPECT_FALSE(music::event_read(voice).found);
     EXPECT_EQ(voice.note, 'C');
 }
 
@@ -156,7 +162,7 @@ class ToneCount : public Reader, public ::testing::WithParamInterface<CountCase>
 TEST_P(ToneCount, OfNoteAndOctave) {
     install(GetParam().clock);
     music::Voice& voice = voice_at(GetParam().text);
-    ASSERT_TRUE(music::event_read(voice));
+    ASSERT_TRUE(music::event_read(voice).found);
     EXPECT_EQ(music::voice_count(voice), GetParam().count);
 }
 

@@ -68,20 +68,20 @@ std::vector<machine::BeeperEvent> MusicTest::drain() {
 
 MusicTest::Played MusicTest::play_once() {
     Played played;
-    const std::uint64_t start_ticks = music::sequencer.ticks;
-    EXPECT_EQ(music::sequencer.tick_phase, 0) << "the song must start at tick phase 0";
+    const std::uint64_t start_ticks = music::player.sequencer.ticks;
+    EXPECT_EQ(music::player.sequencer.tick_phase, 0) << "the song must start at tick phase 0";
     EXPECT_EQ(music_start(), 0);
     music_repeat_off();
     drain();
     // A song of 16 whole notes is far longer than any test song.
-    for (int guard = 0; music::sequencer.playing != 0 && guard < 10'000'000; ++guard) {
-        const std::uint64_t before = music::sequencer.ticks;
+    for (int guard = 0; music::player.sequencer.playing != 0 && guard < 10'000'000; ++guard) {
+        const std::uint64_t before = music::player.sequencer.ticks;
         machine::idle();
-        if (music::sequencer.ticks != before && music::sequencer.tick_phase == 0)
+        if (music::player.sequencer.ticks != before && music::player.sequencer.tick_phase == 0)
             played.steps.push_back(machine::now());
     }
-    EXPECT_EQ(music::sequencer.playing, 0) << "the song never ended";
-    played.ticks = music::sequencer.ticks - start_ticks;
+    EXPECT_EQ(music::player.sequencer.playing, 0) << "the song never ended";
+    played.ticks = music::player.sequencer.ticks - start_ticks;
     played.log = drain();
     for (const machine::Clocks step : played.steps)
         played.slices.push_back(heard(tone_at(played.log, step)));
@@ -90,9 +90,9 @@ MusicTest::Played MusicTest::play_once() {
 
 void MusicTest::run_steps(int count) {
     for (int done = 0; done < count;) {
-        const std::uint64_t before = music::sequencer.ticks;
+        const std::uint64_t before = music::player.sequencer.ticks;
         machine::idle();
-        if (music::sequencer.ticks != before && music::sequencer.tick_phase == 0) ++done;
+        if (music::player.sequencer.ticks != before && music::player.sequencer.tick_phase == 0) ++done;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "machine/clock.h"
 #include "music/music.h"
 #include "music/music_file.h"
+#include "music/player.h"
 #include "music/sequencer.h"
 
 namespace music_test {

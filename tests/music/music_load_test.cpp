@@ -11,11 +11,11 @@ class Loader : public MusicTest {
 protected:
     // The stored text of song `song`, voice `v`, up to its zero byte.
     static std::string text(int song, int v) {
-        const auto* p = music::song_store.buffer[v].get() + music::song_offset(song);
+        const auto* p = music::player.store.buffer[v].get() + music::song_offset(music::player.store, song);
         return std::string(reinterpret_cast<const char*>(p));
     }
     static std::vector<std::uint8_t> bytes(int v, int from, int count) {
-        const auto* p = music::song_store.buffer[v].get() + from;
+        const auto* p = music::player.store.buffer[v].get() + from;
         return std::vector<std::uint8_t>(p, p + count);
     }
 };
@@ -26,12 +26,12 @@ TEST_F(Loader, WorkedExampleBuffers) {
         "\x74\x31\x35\x30\x20\x6F\x34\x20\x6C\x38\x20\x63\x64\x65\x67\x2C\x20\x6F\x33\x20\x63\x32\r\n"
         "\x2A\r\n";
     ASSERT_EQ(load(file), 0);
-    EXPECT_EQ(music::song_store.song_count, 2);
-    EXPECT_EQ(music::song_store.used, 14);
-    EXPECT_EQ(music::song_offset(1), 0);
-    EXPECT_EQ(music::song_offset(2), 13);
-    EXPECT_EQ(music::song_store.song_tempo[0], 120);
-    EXPECT_EQ(music::song_store.song_tempo[1], 120);
+    EXPECT_EQ(music::player.store.song_count, 2);
+    EXPECT_EQ(music::player.store.used, 14);
+    EXPECT_EQ(music::song_offset(music::player.store, 1), 0);
+    EXPECT_EQ(music::song_offset(music::player.store, 2), 13);
+    EXPECT_EQ(music::player.store.song_tempo[0], 120);
+    EXPECT_EQ(music::player.store.song_tempo[1], 120);
 
     const std::vector<std::vector<std::uint8_t>> expected = {
         {0x54, 0x31, 0x35, 0x30, 0x4F, 0x34, 0x4C, 0x38, 0x43, 0x44, 0x45, 0x47, 0x00, 0x00},
@@ -41,13 +41,13 @@ TEST_F(Loader, WorkedExampleBuffers) {
     for (int v = 0; v < 3; ++v) EXPECT_EQ(bytes(v, 0, 14), expected[v]) << "voice " << v;
 
     // The format test left the voices at the first song, first events read.
-    EXPECT_EQ(music::sequencer.voice[0].note, 'C');
-    EXPECT_EQ(music::sequencer.voice[0].remaining, 4);
-    EXPECT_EQ(music::sequencer.voice[1].note, 'C');
-    EXPECT_EQ(music::sequencer.voice[1].octave, 3);
-    EXPECT_EQ(music::sequencer.voice[1].remaining, 16);
-    EXPECT_EQ(music::sequencer.voice[2].note, music::kRest);
-    EXPECT_EQ(music::sequencer.tempo, 150);
+    EXPECT_EQ(music::player.sequencer.voice[0].note, 'C');
+    EXPECT_EQ(music::player.sequencer.voice[0].remaining, 4);
+    EXPECT_EQ(music::player.sequencer.voice[1].note, 'C');
+    EXPECT_EQ(music::player.sequencer.voice[1].octave, 3);
+    EXPECT_EQ(music::player.sequencer.voice[1].remaining, 16);
+    EXPECT_EQ(music::player.sequencer.voice[2].note, music::kRest);
+    EXPECT_EQ(music::player.sequencer.tempo, 150);
 }
 
 std::string songs(int count, bool closed) {
@@ -68,7 +68,7 @@ class LoadResult : public Loader, public ::testing::WithParamInterface<ResultCas
 
 TEST_P(LoadResult, AndSongsCounted) {
     EXPECT_EQ(load(GetParam().file), GetParam().result);
-    EXPECT_EQ(music::song_store.song_count, GetParam().song_count);
+    EXPECT_EQ(music::player.store.song_count, GetParam().song_count);
 }
 
 const ResultCase kResults[] = {
@@ -92,9 +92,9 @@ INSTANTIATE_TEST_SUITE_P(File, LoadResult, ::testing::ValuesIn(kResults),
 TEST_F(Loader, MissingFileChangesNothing) {
     ASSERT_EQ(load("C*D"), 0);
     EXPECT_EQ(music_load("/nonexistent/quindel.BGM", 200, 0), 1);
-    EXPECT_EQ(music::song_store.song_count, 2);
-    EXPECT_EQ(music::song_store.used, 4);
-    EXPECT_EQ(music::song_store.song_tempo[0], 120);
+    EXPECT_EQ(music::player.store.song_count, 2);
+    EXPECT_EQ(music::player.store.used, 4);
+    EXPECT_EQ(music::player.store.song_tempo[0], 120);
 }
 
 struct SyntaxCase {
@@ -131,16 +131,16 @@ INSTANTIATE_TEST_SUITE_P(File, Syntax, ::testing::ValuesIn(kSyntax),
 TEST_F(Loader, ZeroByteIsStoredAndEndsTheVoiceWhenPlayed) {
     ASSERT_EQ(load(std::string("C\0D", 3)), 0);
     EXPECT_EQ(bytes(0, 0, 4), (std::vector<std::uint8_t>{'C', 0, 'D', 0}));
-    EXPECT_EQ(music::song_store.used, 4);
+    EXPECT_EQ(music::player.store.used, 4);
     ASSERT_EQ(music_select(1), 0);
-    EXPECT_FALSE(music::event_read(music::sequencer.voice[0]));
+    EXPECT_FALSE(music::event_read(music::player.sequencer.voice[0]).found);
 }
 
 TEST_F(Loader, SongsAreSpacedByTheirLongestVoice) {
     ASSERT_EQ(load("CDE,F*G,AB,C+D+E+F+"), 0);
-    EXPECT_EQ(music::song_offset(1), 0);
-    EXPECT_EQ(music::song_offset(2), 4);
-    EXPECT_EQ(music::song_store.used, 4 + 9);
+    EXPECT_EQ(music::song_offset(music::player.store, 1), 0);
+    EXPECT_EQ(music::song_offset(music::player.store, 2), 4);
+    EXPECT_EQ(music::player.store.used, 4 + 9);
     EXPECT_EQ(text(2, 2), "C+D+E+F+");
     EXPECT_EQ(bytes(0, 4, 9), (std::vector<std::uint8_t>{'G', 0, 0, 0, 0, 0, 0, 0, 0}));
 }
@@ -153,22 +153,22 @@ TEST_F(Loader, TempoArgumentSetsTheSongsOfThisFile) {
     ASSERT_EQ(load("B", 30), 0);
     const std::uint16_t expected[] = {120, 120, 200, 200, 120, 120, 30};
     for (int song = 1; song <= 7; ++song)
-        EXPECT_EQ(music::song_store.song_tempo[song - 1], expected[song - 1]) << song;
-    EXPECT_EQ(music::sequencer.tempo, 30);
+        EXPECT_EQ(music::player.store.song_tempo[song - 1], expected[song - 1]) << song;
+    EXPECT_EQ(music::player.sequencer.tempo, 30);
     // A song starts at its table tempo.
     ASSERT_EQ(music_select(3), 0);
-    EXPECT_EQ(music::sequencer.tempo, 200);
-    EXPECT_EQ(music::sequencer.tick_count, 294960 / 200);
+    EXPECT_EQ(music::player.sequencer.tempo, 200);
+    EXPECT_EQ(music::player.sequencer.tick_count, 294960 / 200);
 }
 
 TEST_F(Loader, SecondLoadAppendsUpToSixteenSongs) {
     ASSERT_EQ(load(songs(10, false)), 0);
     EXPECT_EQ(load("D*E,F"), 0);
-    EXPECT_EQ(music::song_store.song_count, 12);
+    EXPECT_EQ(music::player.store.song_count, 12);
     EXPECT_EQ(text(11, 0), "D");
     EXPECT_EQ(text(12, 1), "F");
     EXPECT_EQ(load(songs(5, false)), 4);
-    EXPECT_EQ(music::song_store.song_count, 16);
+    EXPECT_EQ(music::player.store.song_count, 16);
 }
 
 TEST_F(Loader, FormatTestLooksAtTheSelectedSong) {
@@ -176,12 +176,12 @@ TEST_F(Loader, FormatTestLooksAtTheSelectedSong) {
     ASSERT_EQ(music_select(2), 0);
     // Song 2's voice 0 has no note: every later file now fails the test.
     EXPECT_EQ(load("F"), 2);
-    EXPECT_EQ(music::song_store.song_count, 4);
+    EXPECT_EQ(music::player.store.song_count, 4);
 }
 
 TEST_F(Loader, LongestTextMustLeaveRoomForItsZeroByte) {
     ASSERT_EQ(load(std::string(8191, 'C')), 0);
-    EXPECT_EQ(music::song_store.used, 8192);
+    EXPECT_EQ(music::player.store.used, 8192);
     EXPECT_EQ(text(1, 0).size(), 8191u);
 }
 
@@ -189,28 +189,28 @@ TEST_F(Loader, TextTooLongFailsAndLeavesNothingBehind) {
     ASSERT_EQ(load("CDE"), 0);
     EXPECT_EQ(load("D*," + std::string(8188, 'E') + "*F"), 3);
     // Song 1 of the file was kept; the long one was not, and reading stopped.
-    EXPECT_EQ(music::song_store.song_count, 2);
-    EXPECT_EQ(music::song_store.used, 6);
+    EXPECT_EQ(music::player.store.song_count, 2);
+    EXPECT_EQ(music::player.store.used, 6);
     for (int v = 0; v < 3; ++v) {
         const auto rest = bytes(v, 6, 8192 - 6);
         EXPECT_EQ(std::count(rest.begin(), rest.end(), 0), 8192 - 6) << "voice " << v;
     }
     // What is left still takes a song that fits.
     EXPECT_EQ(load(std::string(8185, 'G')), 0);
-    EXPECT_EQ(music::song_store.used, 8192);
+    EXPECT_EQ(music::player.store.used, 8192);
 }
 
 TEST_F(Loader, FirstSongOf8192CharactersDoesNotFit) {
     EXPECT_EQ(load(std::string(8192, 'C')), 3);
-    EXPECT_EQ(music::song_store.song_count, 0);
-    EXPECT_EQ(music::song_store.used, 0);
+    EXPECT_EQ(music::player.store.song_count, 0);
+    EXPECT_EQ(music::player.store.used, 0);
 }
 
 TEST_F(Loader, EmptySongInAFullStoreDoesNotFit) {
     // The empty song after the "*" still needs its zero byte.
     EXPECT_EQ(load(std::string(8191, 'C') + "*"), 3);
-    EXPECT_EQ(music::song_store.song_count, 1);
-    EXPECT_EQ(music::song_store.used, 8192);
+    EXPECT_EQ(music::player.store.song_count, 1);
+    EXPECT_EQ(music::player.store.used, 8192);
 }
 
 TEST_F(Loader, StoreSizeFollowsMusicInit) {
@@ -225,7 +225,7 @@ TEST_F(Loader, WithoutTheStoreNothingLoads) {
     const std::string path = write_file("C");
     EXPECT_EQ(music_load(path.c_str(), 0, 0), 3);
     EXPECT_EQ(music_load("/nonexistent/x.BGM", 0, 0), 1);
-    EXPECT_EQ(music::song_store.song_count, 0);
+    EXPECT_EQ(music::player.store.song_count, 0);
 }
 
 std::vector<std::string> echoed;

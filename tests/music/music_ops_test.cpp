@@ -33,7 +33,7 @@ TEST_F(Operations, StartBeforeAnySelectIsRefused) {
     EXPECT_EQ(music_start(), 5);
     run_for(100'000);
     EXPECT_TRUE(drain().empty());
-    EXPECT_EQ(music::sequencer.playing, 0);
+    EXPECT_EQ(music::player.sequencer.playing, 0);
 }
 
 TEST_F(Operations, SelectOutsideTheSongsIsRefusedAndThePlayingSongPlaysOn) {
@@ -45,8 +45,8 @@ TEST_F(Operations, SelectOutsideTheSongsIsRefusedAndThePlayingSongPlaysOn) {
         EXPECT_EQ(music_select(song), 5) << song;
     }
     EXPECT_TRUE(drain().empty());
-    EXPECT_EQ(music::sequencer.playing, 1);
-    EXPECT_EQ(music::sequencer.selected, 1);
+    EXPECT_EQ(music::player.sequencer.playing, 1);
+    EXPECT_EQ(music::player.sequencer.selected, 1);
     run_steps(3);
     EXPECT_FALSE(drain().empty());
 }
@@ -58,13 +58,13 @@ TEST_F(Operations, SelectDuringPlaySilencesAtOnceAndWaitsForStart) {
     drain();
     ASSERT_EQ(music_select(2), 0);
     EXPECT_TRUE(silenced(drain(), machine::now()));
-    EXPECT_EQ(music::sequencer.playing, 0);
+    EXPECT_EQ(music::player.sequencer.playing, 0);
     run_for(2'000'000);
     EXPECT_TRUE(drain().empty());
     // music_start plays song 2 from its beginning.
     ASSERT_EQ(music_start(), 0);
-    EXPECT_EQ(music::sequencer.voice[0].note, 'C');
-    EXPECT_EQ(music::sequencer.voice[0].octave, 5);
+    EXPECT_EQ(music::player.sequencer.voice[0].note, 'C');
+    EXPECT_EQ(music::player.sequencer.voice[0].octave, 5);
     run_steps(3);  // the turn runs on: turns 1, 2, then voice 0's
     const Tone tone = tone_at(drain(), machine::now());
     EXPECT_TRUE(tone.on);
@@ -75,11 +75,11 @@ TEST_F(Operations, StartOnAPlayingSongStartsItAgain) {
     ASSERT_EQ(music_select(1), 0);
     ASSERT_EQ(music_start(), 0);
     run_steps(15);  // voice 0 is on D by now
-    EXPECT_EQ(music::sequencer.voice[0].note, 'D');
+    EXPECT_EQ(music::player.sequencer.voice[0].note, 'D');
     ASSERT_EQ(music_start(), 0);
-    EXPECT_EQ(music::sequencer.playing, 1);
-    EXPECT_EQ(music::sequencer.voice[0].note, 'C');
-    EXPECT_EQ(music::sequencer.voice[0].remaining, 4);
+    EXPECT_EQ(music::player.sequencer.playing, 1);
+    EXPECT_EQ(music::player.sequencer.voice[0].note, 'C');
+    EXPECT_EQ(music::player.sequencer.voice[0].remaining, 4);
 }
 
 TEST_F(Operations, StopWhenNothingPlaysLeavesTheBeeperAlone) {
@@ -111,9 +111,9 @@ TEST_F(Operations, WaitEndOnARepeatingSongEndsItsCurrentPass) {
     run_steps(60);  // into the second pass of the 48-step song
     drain();
     EXPECT_EQ(music_wait_end(), 0);
-    EXPECT_EQ(music::sequencer.playing, 0);
-    EXPECT_EQ(music::sequencer.ticks, 96u * 20);
-    EXPECT_EQ(music::sequencer.repeat, 1);
+    EXPECT_EQ(music::player.sequencer.playing, 0);
+    EXPECT_EQ(music::player.sequencer.ticks, 96u * 20);
+    EXPECT_EQ(music::player.sequencer.repeat, 1);
     const auto log = drain();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log.back().kind, BeeperChange::kOff);
@@ -129,8 +129,8 @@ TEST_F(Operations, WaitEndKeepsRepeatOff) {
     ASSERT_EQ(music_start(), 0);
     music_repeat_off();
     EXPECT_EQ(music_wait_end(), 0);
-    EXPECT_EQ(music::sequencer.repeat, 0);
-    EXPECT_EQ(music::sequencer.ticks, 48u * 20);
+    EXPECT_EQ(music::player.sequencer.repeat, 0);
+    EXPECT_EQ(music::player.sequencer.ticks, 48u * 20);
 }
 
 TEST_F(Operations, RepeatOffEndsTheSongByItself) {
@@ -138,9 +138,9 @@ TEST_F(Operations, RepeatOffEndsTheSongByItself) {
     ASSERT_EQ(music_start(), 0);
     music_repeat_off();
     run_steps(47);
-    EXPECT_EQ(music::sequencer.playing, 1);
+    EXPECT_EQ(music::player.sequencer.playing, 1);
     run_steps(1);
-    EXPECT_EQ(music::sequencer.playing, 0);
+    EXPECT_EQ(music::player.sequencer.playing, 0);
     EXPECT_EQ(drain().back().kind, BeeperChange::kOff);
 }
 
@@ -150,43 +150,43 @@ TEST_F(Operations, StartTurnsRepeatOnAgain) {
     music_repeat_off();
     ASSERT_EQ(music_start(), 0);
     run_steps(48);
-    EXPECT_EQ(music::sequencer.playing, 1);  // into its second pass
+    EXPECT_EQ(music::player.sequencer.playing, 1);  // into its second pass
 }
 
 TEST_F(Operations, SelectEmptiesTheEndedSet) {
     ASSERT_EQ(music_select(2), 0);
     ASSERT_EQ(music_start(), 0);
     run_steps(15);
-    EXPECT_EQ(music::sequencer.ended, 0b010);
+    EXPECT_EQ(music::player.sequencer.ended, 0b010);
     EXPECT_EQ(music_stop(), 0);
     // Song 1 must last its full 16 cycles, not end with its voices 0 and 2.
     ASSERT_EQ(music_select(1), 0);
-    EXPECT_EQ(music::sequencer.ended, 0);
-    ASSERT_EQ(music::sequencer.turn, 0);
-    ASSERT_EQ(music::sequencer.tick_phase, 0);
-    const std::uint64_t start = music::sequencer.ticks;
+    EXPECT_EQ(music::player.sequencer.ended, 0);
+    ASSERT_EQ(music::player.sequencer.turn, 0);
+    ASSERT_EQ(music::player.sequencer.tick_phase, 0);
+    const std::uint64_t start = music::player.sequencer.ticks;
     ASSERT_EQ(music_start(), 0);
     EXPECT_EQ(music_wait_end(), 0);
-    EXPECT_EQ(music::sequencer.ticks - start, 48u * 20);
+    EXPECT_EQ(music::player.sequencer.ticks - start, 48u * 20);
 }
 
 TEST_F(Operations, SecondInitKeepsTheSongs) {
     EXPECT_EQ(music_init(100), 0);
-    EXPECT_EQ(music::song_store.song_count, 2);
-    EXPECT_EQ(music::song_store.size, 8192);
+    EXPECT_EQ(music::player.store.song_count, 2);
+    EXPECT_EQ(music::player.store.size, 8192);
     EXPECT_EQ(music_select(2), 0);
 }
 
 TEST_F(Operations, InitSizeZeroOrNegativeTakes4096) {
     for (std::int16_t size : {0, -1, -32768}) {
         install(machine::TimerClock::k2_4576MHz, size);
-        EXPECT_EQ(music::song_store.size, 4096) << size;
+        EXPECT_EQ(music::player.store.size, 4096) << size;
         EXPECT_EQ(load(std::string(4095, 'C')), 0);
         install(machine::TimerClock::k2_4576MHz, size);
         EXPECT_EQ(load(std::string(4096, 'C')), 3);
     }
     install(machine::TimerClock::k2_4576MHz, 32767);
-    EXPECT_EQ(music::song_store.size, 32767);
+    EXPECT_EQ(music::player.store.size, 32767);
 }
 
 TEST_F(Operations, TermStopsTheSongAndUnhooksTheTimer) {
@@ -208,8 +208,8 @@ TEST_F(Operations, TermStopsTheSongAndUnhooksTheTimer) {
     // A later init starts afresh.
     ASSERT_EQ(music_init(8192), 0);
     EXPECT_TRUE(machine::timer_running());
-    EXPECT_EQ(music::song_store.song_count, 0);
-    EXPECT_EQ(music::sequencer.repeat, 1);
+    EXPECT_EQ(music::player.store.song_count, 0);
+    EXPECT_EQ(music::player.sequencer.repeat, 1);
     EXPECT_EQ(music_select(1), 5);
 }
 

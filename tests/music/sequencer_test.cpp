@@ -40,8 +40,8 @@ TEST_P(WorkedExample, CycleTableAndLength) {
     install(clock);
     load_and_select(kJingle);
     const std::uint16_t tick_count = clock == TimerClock::k2_4576MHz ? 1966 : 1596;
-    EXPECT_EQ(music::sequencer.tempo, 150);
-    EXPECT_EQ(music::sequencer.tick_count, tick_count);
+    EXPECT_EQ(music::player.sequencer.tempo, 150);
+    EXPECT_EQ(music::player.sequencer.tick_count, tick_count);
 
     std::vector<Cycle> cycles;
     for (std::uint16_t note : {C4, D4, E4, G4}) {
@@ -140,7 +140,7 @@ TEST_P(TempoTable, TickCountAndTimerRate) {
     install(c.clock);
     // Voice 0 sounds a new note in every turn 0, once per cycle of 60 ticks.
     load_and_select("T" + std::to_string(c.tempo) + " L32 CDCDCDCD");
-    EXPECT_EQ(music::sequencer.tick_count, c.tick_count);
+    EXPECT_EQ(music::player.sequencer.tick_count, c.tick_count);
     EXPECT_NEAR(double(machine::timer_clock_hz()) / c.tick_count, c.ticks_per_second, 0.005);
 
     const Played played = play_once();
@@ -166,8 +166,8 @@ TEST_F(Sequencer, InstallsTheTimerAtTempo120AndTheDefaultTone) {
         install(clock);
         const bool fast = clock == TimerClock::k2_4576MHz;
         EXPECT_TRUE(machine::timer_running());
-        EXPECT_EQ(music::sequencer.tick_count, fast ? 2458 : 1996);
-        EXPECT_EQ(music::sequencer.tempo_product, fast ? 294960u : 239520u);
+        EXPECT_EQ(music::player.sequencer.tick_count, fast ? 2458 : 1996);
+        EXPECT_EQ(music::player.sequencer.tempo_product, fast ? 294960u : 239520u);
         const auto log = drain();
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log[0].kind, machine::BeeperChange::kInit);
@@ -175,7 +175,7 @@ TEST_F(Sequencer, InstallsTheTimerAtTempo120AndTheDefaultTone) {
         // The first tick comes one period of the starting count later.
         machine::idle();
         EXPECT_EQ(machine::now(), fast ? 2458u : 1996u);
-        EXPECT_EQ(music::sequencer.ticks, 1u);
+        EXPECT_EQ(music::player.sequencer.ticks, 1u);
     }
 }
 
@@ -191,7 +191,7 @@ TEST_F(Sequencer, TempoCommandTakesEffectAtTheNextTick) {
     // reloads the new count: two periods of the old tempo, then the new one.
     EXPECT_EQ(span(11), 2u * 2458 + 18u * 4916);
     for (int i = 12; i < 16; ++i) EXPECT_EQ(span(i), 20u * 4916) << "step " << i;
-    EXPECT_EQ(music::sequencer.tempo, 60);
+    EXPECT_EQ(music::player.sequencer.tempo, 60);
 }
 
 TEST_F(Sequencer, RepeatingSongStartsAgainInTheSameStepAtItsLastTempo) {
@@ -202,14 +202,14 @@ TEST_F(Sequencer, RepeatingSongStartsAgainInTheSameStepAtItsLastTempo) {
     drain();
     // One pass: voice 0 has three one-cycle notes, voices 1 and 2 rest 8.
     run_steps(24);
-    EXPECT_EQ(music::sequencer.playing, 1);
-    EXPECT_EQ(music::sequencer.tempo, 60);
+    EXPECT_EQ(music::player.sequencer.playing, 1);
+    EXPECT_EQ(music::player.sequencer.tempo, 60);
     run_steps(1);  // the first turn of the second pass
     const auto log = drain();
     const Tone tone = tone_at(log, machine::now());
     EXPECT_TRUE(tone.on);
     EXPECT_EQ(tone.count, C4);
-    EXPECT_EQ(music::sequencer.tick_count, 4916);
+    EXPECT_EQ(music::player.sequencer.tick_count, 4916);
     // No stop came between the passes: the gate stayed on.
     for (const auto& event : log) EXPECT_NE(event.kind, machine::BeeperChange::kOff);
 }
@@ -220,9 +220,9 @@ TEST_F(Sequencer, EndedVoiceCountsOnWithoutWrappingRound) {
     load_and_select("O4 L1 " + std::string(1100, 'C') + ", E32");
     ASSERT_EQ(music_start(), 0);
     run_steps(3 * 33000);
-    EXPECT_EQ(music::sequencer.playing, 1);
-    EXPECT_LT(music::sequencer.voice[1].remaining, 0);
-    EXPECT_EQ(music::sequencer.ended, 0b110);
+    EXPECT_EQ(music::player.sequencer.playing, 1);
+    EXPECT_LT(music::player.sequencer.voice[1].remaining, 0);
+    EXPECT_EQ(music::player.sequencer.ended, 0b110);
 }
 
 }  // namespace

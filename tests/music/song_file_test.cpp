@@ -21,7 +21,7 @@ TEST_P(GameSongs, LastAsLongAsTheirMomentAllows) {
     for (auto clock : {machine::TimerClock::k2_4576MHz, machine::TimerClock::k1_9968MHz}) {
         install(clock);
         ASSERT_EQ(music_load(path.c_str(), 0, 0), 0) << path;
-        EXPECT_GE(music::song_store.song_count, 7);
+        EXPECT_GE(music::player.store.song_count, 7);
         ASSERT_EQ(music_select(static_cast<std::int16_t>(GetParam().song)), 0);
         const machine::Clocks start = machine::now();
         const Played played = play_once();

@@ -6,16 +6,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "display/console.h"
-#include "music/music.h"
 #include "music/music_file.h"
-#include "music/sequencer.h"
 
 namespace music {
 
 namespace {
-
-EchoWriter echo_writer = console_write;
 
 constexpr int kEnd = -1;
 
@@ -57,9 +52,9 @@ bool read_file(const char* name, std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-void echo(int c) {
+void echo_character(EchoWriter echo, int c) {
     const char text[2] = {static_cast<char>(c), 0};
-    echo_writer(text);
+    echo(text);
 }
 
 // One song as read: its text lengths per voice and whether all of it fit.
@@ -70,10 +65,10 @@ struct SongText {
 };
 
 // Reads one song from the reader into the buffers after `used`.
-SongText read_song(TextReader& reader, bool echo_on) {
+SongText read_song(TextReader& reader, SongStore& store, EchoWriter echo) {
     SongText song;
-    const int used = song_store.used;
-    const int size = song_store.size;
+    const int used = store.used;
+    const int size = store.size;
     int voice = 0;
     for (;;) {
         int c = reader.next();
@@ -93,9 +88,9 @@ SongText read_song(TextReader& reader, bool echo_on) {
             for (;;) {
                 c = reader.next();
                 if (c == kEnd || c == '"' || c == '\n') break;
-                if (echo_on) echo(c);
+                if (echo) echo_character(echo, c);
             }
-            if (echo_on) echo_writer("\r\n");
+            if (echo) echo("\r\n");
             break;
         case '\n':
             voice = 0;
@@ -110,7 +105,7 @@ SongText read_song(TextReader& reader, bool echo_on) {
         default: {
             int& length = song.length[voice];
             if (used + length + 1 < size) {
-                std::uint8_t* text = song_store.buffer[voice].get() + used;
+                std::uint8_t* text = store.buffer[voice].get() + used;
                 text[length] = static_cast<std::uint8_t>(c);
                 text[length + 1] = 0;
                 ++length;
@@ -123,9 +118,9 @@ SongText read_song(TextReader& reader, bool echo_on) {
     }
 }
 
-void upper_case(const SongText& song) {
+void upper_case(SongStore& store, const SongText& song) {
     for (int v = 0; v < kVoices; ++v) {
-        std::uint8_t* text = song_store.buffer[v].get() + song_store.used;
+        std::uint8_t* text = store.buffer[v].get() + store.used;
         for (int i = 0; i < song.length[v]; ++i) {
             if (text[i] >= 'a' && text[i] <= 'z') text[i] -= 0x20;
         }
@@ -134,55 +129,80 @@ void upper_case(const SongText& song) {
 
 // A song that is not kept leaves no bytes behind it, so every song counted
 // later finds zero bytes after its texts.
-void forget(const SongText& song) {
+void forget(SongStore& store, const SongText& song) {
     for (int v = 0; v < kVoices; ++v) {
-        std::uint8_t* text = song_store.buffer[v].get();
-        const int end = std::min(song_store.used + song.length[v] + 1, song_store.size);
-        std::fill(text + song_store.used, text + end, std::uint8_t{0});
+        std::uint8_t* text = store.buffer[v].get();
+        const int end = std::min(store.used + song.length[v] + 1, store.size);
+        std::fill(text + store.used, text + end, std::uint8_t{0});
     }
+}
+
+// The format test: the first events of the checked song, read by voices of
+// the loader's own. A tempo command met on the way is the tempo loading
+// leaves, unless the file's starting tempo follows it.
+bool check(const SongStore& store, int check_song, FileLoad& load) {
+    load.checked = true;
+    const std::uint16_t offset = song_offset(store, check_song);
+    for (int v = 0; v < kVoices; ++v) {
+        load.voice[v] = Voice{};
+        load.voice[v].base = store.buffer[v].get();
+        voice_reset(load.voice[v], offset);
+    }
+    for (int v = 0; v < kVoices; ++v) {
+        const Event event = event_read(load.voice[v]);
+        if (event.tempo != 0) load.tempo = event.tempo;
+        if (v == 0 && !event.found) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-void echo_writer_set(EchoWriter writer) { echo_writer = writer ? writer : console_write; }
-
-}  // namespace music
-
-int music_load(const char* name, std::int16_t tempo, std::int16_t echo) {
-    using namespace music;
+FileLoad music_file_load(SongStore& store, const char* name, std::int16_t tempo,
+                         EchoWriter echo, int check_song) {
+    FileLoad load;
     std::vector<std::uint8_t> bytes;
-    if (!name || !read_file(name, bytes)) return 1;
+    if (!name || !read_file(name, bytes)) {
+        load.result = 1;
+        return load;
+    }
     // Without voice buffers (no music_init, or it failed) no song can be kept.
-    if (!song_store.buffer[0]) return 3;
+    if (!store.buffer[0] || !store.buffer[1] || !store.buffer[2]) {
+        load.result = 3;
+        return load;
+    }
 
     TextReader reader(std::move(bytes));
     for (;;) {
-        const SongText song = read_song(reader, echo == 1);
-        upper_case(song);
+        const SongText song = read_song(reader, store, echo);
+        upper_case(store, song);
         const int longest = *std::max_element(song.length, song.length + kVoices);
-        if (song_store.song_count == kMaxSongs) {
-            forget(song);
-            return 4;
+        if (store.song_count == kMaxSongs) {
+            forget(store, song);
+            load.result = 4;
+            return load;
         }
         // The song needs its longest text and a zero byte; an empty song
         // needs the zero byte too.
-        if (song.dropped || song_store.used + longest + 1 > song_store.size) {
-            forget(song);
-            return 3;
+        if (song.dropped || store.used + longest + 1 > store.size) {
+            forget(store, song);
+            load.result = 3;
+            return load;
         }
-        const int song_number = ++song_store.song_count;
-        song_store.song_offset[song_number - 1] = song_store.used;
-        song_store.used = static_cast<std::uint16_t>(song_store.used + longest + 1);
+        const int song_number = ++store.song_count;
+        store.song_offset[song_number - 1] = store.used;
+        store.used = static_cast<std::uint16_t>(store.used + longest + 1);
 
-        for (Voice& voice : sequencer.voice) voice_reset(voice);
-        if (!event_read(sequencer.voice[0])) return 2;
-        event_read(sequencer.voice[1]);
-        event_read(sequencer.voice[2]);
-
+        if (!check(store, check_song, load)) {
+            load.result = 2;
+            return load;
+        }
         if (tempo >= 30 && tempo <= 240) {
-            song_store.song_tempo[song_number - 1] = static_cast<std::uint16_t>(tempo);
-            tempo_set(static_cast<std::uint16_t>(tempo));
+            store.song_tempo[song_number - 1] = static_cast<std::uint16_t>(tempo);
+            load.tempo = static_cast<std::uint16_t>(tempo);
         }
-        if (song.file_ended) return 0;
+        if (song.file_ended) return load;
     }
 }
+
+}  // namespace music

@@ -228,6 +228,63 @@ TEST_F(Loader, WithoutTheStoreNothingLoads) {
     EXPECT_EQ(music::player.store.song_count, 0);
 }
 
+// The file reader alone, on a store of its own with no player installed:
+// the songs land in that store, and what it read is reported for the player
+// to apply (the tempo loading leaves, the voices at the checked song).
+struct AloneCase {
+    const char* name;
+    std::string file;
+    std::int16_t tempo;  // the file's starting tempo
+    int result;
+    std::uint16_t tempo_left;
+    std::uint16_t song_tempo;  // song 1's entry in the tempo table
+    std::uint8_t notes[3];     // the first events of the voices read
+};
+void PrintTo(const AloneCase& c, std::ostream* os) { *os << c.name; }
+
+class ReaderAlone : public ::testing::TestWithParam<AloneCase> {};
+
+TEST_P(ReaderAlone, ReportsWhatThePlayerApplies) {
+    const AloneCase& c = GetParam();
+    music::SongStore store;
+    ASSERT_TRUE(music::song_store_take(store, 64));
+    music::song_store_clear(store);
+    const std::string path = write_file(c.file);
+    const music::FileLoad load = music::music_file_load(store, path.c_str(), c.tempo, nullptr, 0);
+    EXPECT_EQ(load.result, c.result);
+    EXPECT_EQ(load.tempo, c.tempo_left);
+    EXPECT_EQ(store.song_count, 1);
+    EXPECT_EQ(store.song_tempo[0], c.song_tempo);
+    ASSERT_TRUE(load.checked);
+    for (int v = 0; v < 3; ++v) EXPECT_EQ(load.voice[v].note, c.notes[v]) << "voice " << v;
+    EXPECT_FALSE(music::player.initialised);
+    EXPECT_EQ(music::player.store.song_count, 0);
+}
+
+constexpr std::uint8_t R = music::kRest;
+
+const AloneCase kAlone[] = {
+    {"NoTempoCommandLeavesNone", "C,D", 0, 0, 0, 120, {'C', 'D', R}},
+    {"TempoCommandOfTheCheckedSong", "T60C,T90D", 0, 0, 90, 120, {'C', 'D', R}},
+    {"StartingTempoComesAfterTheCommands", "T60C", 200, 0, 200, 200, {'C', R, R}},
+    // Voices 1 and 2 are not read once voice 0 fails; the starting tempo is
+    // not taken.
+    {"FailedFormatTestLeavesVoiceZerosTempo", "T90,T45C", 200, 2, 90, 120, {R, R, R}},
+};
+
+INSTANTIATE_TEST_SUITE_P(File, ReaderAlone, ::testing::ValuesIn(kAlone),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReaderAloneFile, MissingFileChecksNothing) {
+    music::SongStore store;
+    ASSERT_TRUE(music::song_store_take(store, 64));
+    const music::FileLoad load =
+        music::music_file_load(store, "/nonexistent/quindel.BGM", 200, nullptr, 0);
+    EXPECT_EQ(load.result, 1);
+    EXPECT_EQ(load.tempo, 0);
+    EXPECT_FALSE(load.checked);
+}
+
 std::vector<std::string> echoed;
 void capture(const char* text) { echoed.push_back(text); }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "music/music.h"
+
 namespace music {
 
 constexpr int kVoices = 3;
@@ -68,7 +70,7 @@ using EchoWriter = void (*)(const char* text);
 
 // What loading a music file gave, besides the songs now in the store.
 struct FileLoad {
-    int result = 0;  // the music_load numbers 0..4
+    MusicResult result = MusicResult::kDone;  // kDone to kTooManySongs
     // The tempo loading leaves current, last set by a tempo command of the
     // checked song or by the file's starting tempo; 0: none set.
     std::uint16_t tempo = 0;

@@ -140,7 +140,7 @@ void forget(SongStore& store, const SongText& song) {
 // The format test: the first events of the checked song, read by voices of
 // the loader's own. A tempo command met on the way is the tempo loading
 // leaves, unless the file's starting tempo follows it.
-bool check(const SongStore& store, int check_song, FileLoad& load) {
+bool format_test(const SongStore& store, int check_song, FileLoad& load) {
     load.checked = true;
     const std::uint16_t offset = song_offset(store, check_song);
     for (int v = 0; v < kVoices; ++v) {
@@ -163,12 +163,12 @@ FileLoad music_file_load(SongStore& store, const char* name, std::int16_t tempo,
     FileLoad load;
     std::vector<std::uint8_t> bytes;
     if (!name || !read_file(name, bytes)) {
-        load.result = 1;
+        load.result = MusicResult::kCannotOpen;
         return load;
     }
     // Without voice buffers (no music_init, or it failed) no song can be kept.
     if (!store.buffer[0] || !store.buffer[1] || !store.buffer[2]) {
-        load.result = 3;
+        load.result = MusicResult::kNoRoom;
         return load;
     }
 
@@ -179,22 +179,22 @@ FileLoad music_file_load(SongStore& store, const char* name, std::int16_t tempo,
         const int longest = *std::max_element(song.length, song.length + kVoices);
         if (store.song_count == kMaxSongs) {
             forget(store, song);
-            load.result = 4;
+            load.result = MusicResult::kTooManySongs;
             return load;
         }
         // The song needs its longest text and a zero byte; an empty song
         // needs the zero byte too.
         if (song.dropped || store.used + longest + 1 > store.size) {
             forget(store, song);
-            load.result = 3;
+            load.result = MusicResult::kNoRoom;
             return load;
         }
         const int song_number = ++store.song_count;
         store.song_offset[song_number - 1] = store.used;
         store.used = static_cast<std::uint16_t>(store.used + longest + 1);
 
-        if (!check(store, check_song, load)) {
-            load.result = 2;
+        if (!format_test(store, check_song, load)) {
+            load.result = MusicResult::kNoFirstNote;
             return load;
         }
         if (tempo >= 30 && tempo <= 240) {

@@ -52,7 +52,7 @@ int music_load(const char* name, std::int16_t tempo, std::int16_t echo) {
         for (int v = 0; v < kVoices; ++v) sequencer.voice[v] = load.voice[v];
     }
     if (load.tempo != 0) tempo_set(sequencer, load.tempo);
-    return load.result;
+    return answer(load.result);
 }
 
 int music_select(std::int16_t song) {

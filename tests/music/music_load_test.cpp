@@ -251,7 +251,7 @@ TEST_P(ReaderAlone, ReportsWhatThePlayerApplies) {
     music::song_store_clear(store);
     const std::string path = write_file(c.file);
     const music::FileLoad load = music::music_file_load(store, path.c_str(), c.tempo, nullptr, 0);
-    EXPECT_EQ(load.result, c.result);
+    EXPECT_EQ(static_cast<int>(load.result), c.result);
     EXPECT_EQ(load.tempo, c.tempo_left);
     EXPECT_EQ(store.song_count, 1);
     EXPECT_EQ(store.song_tempo[0], c.song_tempo);
@@ -280,7 +280,7 @@ TEST(ReaderAloneFile, MissingFileChecksNothing) {
     ASSERT_TRUE(music::song_store_take(store, 64));
     const music::FileLoad load =
         music::music_file_load(store, "/nonexistent/quindel.BGM", 200, nullptr, 0);
-    EXPECT_EQ(load.result, 1);
+    EXPECT_EQ(load.result, MusicResult::kCannotOpen);
     EXPECT_EQ(load.tempo, 0);
     EXPECT_FALSE(load.checked);
 }

@@ -213,6 +213,33 @@ TEST_F(Operations, TermStopsTheSongAndUnhooksTheTimer) {
     EXPECT_EQ(music_select(1), 5);
 }
 
+TEST_F(Operations, ResetForgetsAnInstallThatNeverEnded) {
+    // A run that stopped without music_term (the program ran again in the
+    // same process): the reset leaves nothing of it, so music_init installs
+    // afresh instead of finding the player installed.
+    ASSERT_EQ(load("T200 C"), 0);
+    ASSERT_EQ(music_select(3), 0);
+    ASSERT_EQ(music_start(), 0);
+    music_repeat_off();
+    run_steps(2);
+    music::echo_writer_set([](const char*) {});
+    music::player_reset();
+    machine::boot(machine::TimerClock::k2_4576MHz, nullptr);
+    drain();
+    ASSERT_EQ(music_init(1000), 0);
+    const music::Player& player = music::player;
+    EXPECT_EQ(player.store.size, 1000);
+    EXPECT_EQ(player.store.song_count, 0);
+    EXPECT_EQ(player.sequencer.playing, 0);
+    EXPECT_EQ(player.sequencer.repeat, 1);
+    EXPECT_EQ(player.sequencer.selected, 0);
+    EXPECT_EQ(player.sequencer.tempo, 120);
+    EXPECT_EQ(player.sequencer.ticks, 0u);
+    EXPECT_EQ(player.echo_writer, &console_write);
+    EXPECT_EQ(music_start(), 5);
+    EXPECT_TRUE(machine::timer_running());
+}
+
 TEST_F(Operations, ResultCodesOfAWholeSession) {
     struct Call {
         const char* what;

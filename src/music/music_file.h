@@ -58,7 +58,7 @@ void voice_reset(Voice& voice, std::uint16_t offset);
 
 // What one read of a voice text met.
 struct Event {
-    bool found = false;      // a note or rest; false at the end of the text
+    bool found = false;       // a note or rest; false at the end of the text
     std::uint16_t tempo = 0;  // the last tempo command passed (30..240); 0: none
 };
 // Reads on to the next note or rest. A tempo command is only reported: the

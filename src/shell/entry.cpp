@@ -4,6 +4,7 @@
 #include "display/kit.h"
 #include "game/attempt.h"
 #include "game/results.h"
+#include "music/player.h"
 #include "records/record_table.h"
 #include "shell/command_line.h"
 #include "shell/lifecycle.h"
@@ -30,6 +31,7 @@ namespace {
 // program runs the same when it is run again in one process.
 void program_state_reset() {
     kit_reset();
+    music::player_reset();
     records_reset();
 }
 

@@ -109,10 +109,6 @@ bool options_parse(int argc, char** argv, Options& options, std::vector<char*>& 
             return false;
         }
     }
-    if (!options.headless && !options.script.empty()) {
-        error = "--script needs --headless";
-        return false;
-    }
     return true;
 }
 

@@ -4,7 +4,6 @@
 // from the queue.
 #include <algorithm>
 
-#include "host/common/beeper_log.h"
 #include "host/sdl/sdl_host.h"
 
 namespace host::sdl {
@@ -66,24 +65,15 @@ void SdlHost::audio_close() {
 }
 
 void SdlHost::audio_produce(machine::Clocks until) {
-    audio_.events.clear();
-    machine::beeper_drain(audio_.events);
-    for (const auto& e : audio_.events) {
-        if (audio_.beeper_log.is_open()) beeper_log_line(audio_.beeper_log, e);
-        if (audio_.renderer) audio_.renderer->push(e);
-    }
-    if (!audio_.renderer) return;
-    audio_.samples.clear();
-    audio_.renderer->render(until, audio_.samples);
-    if (audio_.wav.is_open()) audio_.wav.write(audio_.samples.data(), audio_.samples.size());
-    if (!audio_.queue || audio_.samples.empty()) return;
+    const std::vector<float>& samples = files_.sound_until(until);
+    if (!audio_.queue || samples.empty()) return;
 
     const std::size_t depth = audio_.queue->depth();
     // Only once the card plays: before, its clock says nothing yet.
     if (audio_.queue->reads() > 0) audio_.rate.observe(depth, kTargetBefore);
     std::vector<float>& out = audio_.resampled;
     out.clear();
-    audio_.rate.process(audio_.samples.data(), audio_.samples.size(), out);
+    audio_.rate.process(samples.data(), samples.size(), out);
     if (out.empty()) return;
     std::size_t skip = 0;
     if (depth + out.size() > kHighAfter) {

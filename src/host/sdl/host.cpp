@@ -6,16 +6,14 @@
 
 #include <cerrno>
 
-#include "host/common/quit_signals.h"
 #include "host/sdl/sdl_host.h"
 #include "machine/input.h"
 
 namespace host::sdl {
 namespace {
 
-// Retraces that a program asked to end may take before it counts as hung
-// (the headless host allows the same).
-constexpr std::uint64_t kQuitGrace = 36'000;
+constexpr HostTraits kTraits{
+    .name = "the window host", .window = true, .sound_card = true, .timing_log = true};
 // Below this, the last stretch of a sleep is one exact timed sleep rather
 // than a wait for window events (whose timeout is in whole milliseconds).
 constexpr WallNs kFineSleepNs = 2'000'000;
@@ -37,67 +35,34 @@ WallNs wall_now() {
 SdlHost::SdlHost(const Options& options, std::vector<std::string> program_args)
     : options_(options),
       program_args_(std::move(program_args)),
-      pacer_(machine::timer_clock_hz_for(options.timer_clock)) {
+      pacer_(machine::timer_clock_hz_for(options.timer_clock)),
+      files_(options, !options.mute) {
     started_ = wall_now();
     pacer_.start(started_, 0);
-    if (!options_.mute || !options_.wav.empty())
-        audio_.renderer = std::make_unique<machine::BeeperRenderer>(pacer_.timer_hz());
 }
 
 SdlHost::~SdlHost() {
     window_close();
     audio_close();
-    if (timing_) std::fclose(timing_);
     SDL_Quit();
 }
 
 void SdlHost::open_outputs() {
-    if (!options_.wav.empty() && !audio_.wav.open(options_.wav, machine::kSampleRate))
-        throw HostExit(2, options_.wav + ": cannot write the WAV file");
-    if (!options_.beeper_log.empty()) {
-        audio_.beeper_log.open(options_.beeper_log, std::ios::binary | std::ios::trunc);
-        if (!audio_.beeper_log)
-            throw HostExit(2, options_.beeper_log + ": cannot write the beeper log");
-    }
-    if (!options_.record_input.empty()) {
-        record_file_.open(options_.record_input, std::ios::binary | std::ios::trunc);
-        if (!record_file_)
-            throw HostExit(2, options_.record_input + ": cannot write the input record");
-        recorder_ = std::make_unique<InputRecorder>(record_file_);
-        recorder_->header(program_args_, options_.timer_clock == machine::TimerClock::k1_9968MHz);
-    }
-    if (!options_.timing_log.empty()) {
-        timing_ = std::fopen(options_.timing_log.c_str(), "w");
-        if (!timing_) throw HostExit(2, options_.timing_log + ": cannot write the timing log");
-        std::fprintf(timing_,
+    files_.open(program_args_);
+    if (std::FILE* timing = files_.timing_log())
+        std::fprintf(timing,
                      "# quindel timing log; times in ns of the monotonic clock\n"
                      "start %lld timer_hz %u\n"
                      "# retrace N virtual_ns due_ns wall_ns presented cpu_ns "
                      "audio_written audio_consumed audio_starved audio_dropped audio_padded resyncs woke_ns\n"
                      "# (wall_ns: after the frame was shown; woke_ns: when the sleep ended)\n",
                      static_cast<long long>(started_), pacer_.timer_hz());
-    }
 }
 
 void SdlHost::finish() {
     audio_produce(machine::now() + machine::retrace_period());
-    if (recorder_) {
-        recorder_->finish(machine::retraces());
-        record_file_.close();
-        if (!record_file_) throw HostExit(2, options_.record_input + ": cannot write the input record");
-    }
-    if (audio_.wav.is_open() && !audio_.wav.close())
-        throw HostExit(2, options_.wav + ": cannot write the WAV file");
-    if (audio_.beeper_log.is_open()) {
-        audio_.beeper_log.close();
-        if (!audio_.beeper_log) throw HostExit(2, options_.beeper_log + ": cannot write the beeper log");
-    }
-    if (timing_) {
-        std::fprintf(timing_, "end %lld\n", static_cast<long long>(wall_now()));
-        const bool ok = std::fclose(timing_) == 0;
-        timing_ = nullptr;
-        if (!ok) throw HostExit(2, options_.timing_log + ": cannot write the timing log");
-    }
+    if (std::FILE* timing = files_.timing_log()) std::fprintf(timing, "end %lld\n", static_cast<long long>(wall_now()));
+    files_.close(machine::retraces());
 }
 
 void SdlHost::display_changed(bool on) {
@@ -139,20 +104,14 @@ void SdlHost::before_retrace(machine::Clocks due) {
     sleep_until(due_wall);
     const WallNs woke = wall_now();
 
-    if (quit_signal_received()) quit_requested_ = true;
     input_deliver(machine::retraces() + 1);
-    if (quit_requested_) {
-        if (++quit_retraces_ > kQuitGrace)
-            throw HostExit(2, "the program did not end within " + std::to_string(kQuitGrace) +
-                                  " retraces of being asked to");
-        if (machine::key_input_idle()) machine::key_type(machine::kKeyEsc);
-    }
+    quit_.before_retrace();
     bool presented = false;
     if (win_.window) {
         presented = win_.needs_present;
         window_present();
     }
-    if (timing_) timing_line(due, due_wall, woke, presented);
+    if (files_.timing_log()) timing_line(due, due_wall, woke, presented);
 }
 
 // Timer ticks between two retraces are not slept for: all they do is change
@@ -162,7 +121,7 @@ void SdlHost::wait_until(machine::Clocks) {}
 
 void SdlHost::timing_line(machine::Clocks due, WallNs due_wall, WallNs woke, bool presented) {
     const AudioQueue* q = audio_.queue.get();
-    std::fprintf(timing_, "retrace %llu %lld %lld %lld %d %lld %llu %llu %llu %llu %llu %llu %lld\n",
+    std::fprintf(files_.timing_log(), "retrace %llu %lld %lld %lld %d %lld %llu %llu %llu %llu %llu %llu %lld\n",
                  static_cast<unsigned long long>(machine::retraces() + 1),
                  static_cast<long long>(clocks_to_ns(due, pacer_.timer_hz())),
                  static_cast<long long>(due_wall), static_cast<long long>(wall_now()),
@@ -179,31 +138,9 @@ int run(const Options& options, std::vector<char*>& program, Entry entry) {
     // SIGINT stays the game's (it ignores Ctrl-C while it runs); SIGTERM and
     // SIGHUP become the quit request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    std::vector<std::string> args;
-    for (std::size_t i = 1; i < program.size(); ++i) args.emplace_back(program[i]);
-
-    int status = 0;
-    try {
-        SdlHost host(options, std::move(args));
-        host.open_outputs();
-        machine::boot(options.timer_clock, &host);
-        quit_signals_install();
-        try {
-            std::vector<char*> argv = program;
-            argv.push_back(nullptr);
-            status = entry(static_cast<int>(program.size()), argv.data());
-        } catch (const HostExit&) {
-            machine::boot(options.timer_clock, nullptr);
-            throw;
-        }
-        host.finish();
-        machine::boot(options.timer_clock, nullptr);
-    } catch (const HostExit& e) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "quindel: %s\n", e.what());
-        return e.status;
-    }
-    return status;
+    return run_under_host(options, kTraits, program, entry, [&]() -> std::unique_ptr<Host> {
+        return std::make_unique<SdlHost>(options, program_args(program));
+    });
 }
 
 }  // namespace host::sdl

@@ -18,7 +18,7 @@ std::uint8_t button_bit(Uint8 button) {
 
 void SdlHost::handle_event(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT: quit_requested_ = true; break;
+    case SDL_QUIT: quit_.ask(); break;
     case SDL_WINDOWEVENT:
         if (!win_.window || e.window.windowID != SDL_GetWindowID(win_.window)) break;
         switch (e.window.event) {
@@ -36,7 +36,7 @@ void SdlHost::handle_event(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: window_resized(); break;
         case SDL_WINDOWEVENT_EXPOSED: win_.needs_present = true; break;
-        case SDL_WINDOWEVENT_CLOSE: quit_requested_ = true; break;
+        case SDL_WINDOWEVENT_CLOSE: quit_.ask(); break;
         default: break;
         }
         break;
@@ -99,15 +99,15 @@ void SdlHost::input_deliver(std::uint64_t retrace) {
     input_.pressed = 0;
     input_.shift_pressed = false;
     in.keys.swap(input_.keys);
-    in.screenshots.swap(input_.screenshots);
-    in.quit = quit_requested_;
+    in.captures.swap(input_.screenshots);
+    in.quit = quit_.asked();
     input_.dx = input_.dy = 0;
 
     if (in.dx != 0 || in.dy != 0) machine::mouse_motion_add(in.dx, in.dy);
     machine::mouse_buttons_set(in.buttons);
     machine::shift_set(in.shift);
     for (const std::uint16_t code : in.keys) machine::key_type(code);
-    if (recorder_) recorder_->retrace(retrace, in);
+    if (InputRecorder* recorder = files_.recorder()) recorder->retrace(retrace, in);
 }
 
 }  // namespace host::sdl

@@ -6,37 +6,25 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "host/common/audio_queue.h"
+#include "host/common/layout.h"
+#include "host/common/output_files.h"
+#include "host/common/pacing.h"
+#include "host/common/quit.h"
+#include "host/common/rate_match.h"
+#include "host/common/run.h"
+#include "host/common/screen_watch.h"
 #include "host/host.h"
-#include "host/sdl/audio_queue.h"
-#include "host/sdl/layout.h"
-#include "host/sdl/pacing.h"
-#include "host/sdl/rate_match.h"
-#include "host/sdl/recorder.h"
-#include "machine/beeper.h"
-#include "machine/beeper_render.h"
 #include "machine/clock.h"
-#include "media/wav_file.h"
 
 namespace host::sdl {
 
-// The program the host runs: quindel_main, or a test's own.
-using Entry = int (*)(int, char**);
-
 // Runs `entry` under the SDL host and returns the process's exit status.
 int run(const Options& options, std::vector<char*>& program, Entry entry);
-
-// Ends the run with an exit status and a message for standard error.
-struct HostExit : std::runtime_error {
-    HostExit(int status, const std::string& message) : std::runtime_error(message), status(status) {}
-    int status;
-};
 
 WallNs wall_now();
 
@@ -52,7 +40,7 @@ struct Window {
     Rect screen;                         // where the screen stands in the output
     std::vector<std::uint32_t> frame;    // composed at the last retrace
     std::vector<std::uint32_t> shown;    // what the texture holds
-    std::vector<std::uint8_t> memory;    // what `shown` was composed from
+    ScreenWatch watch;                   // what `shown` was composed from
     bool needs_present = true;           // shown picture changed or the window was exposed
 };
 
@@ -83,18 +71,16 @@ struct PendingInput {
     bool shift_pressed = false;
     bool right_shift = false;
     std::vector<std::uint16_t> keys;
-    std::vector<std::string> screenshots;  // taken since the last retrace
+    std::vector<Capture> screenshots;  // taken since the last retrace
 };
 
-class SdlHost final : public machine::Driver {
+class SdlHost final : public Host {
 public:
     SdlHost(const Options& options, std::vector<std::string> program_args);
     ~SdlHost() override;
 
-    // Opens the files the options name; throws HostExit on failure.
-    void open_outputs();
-    // After the program returned: flushes sound and files.
-    void finish();
+    void open_outputs() override;
+    void finish() override;
 
     void before_retrace(machine::Clocks due) override;
     void wait_until(machine::Clocks due) override;
@@ -104,7 +90,6 @@ private:
     // window.cpp
     void window_open();
     void window_close();
-    bool screen_changed();
     void window_compose();
     void window_present();
     void window_resized();
@@ -135,13 +120,10 @@ private:
     Window win_;
     Audio audio_;
     PendingInput input_;
-    std::ofstream record_file_;
-    std::unique_ptr<InputRecorder> recorder_;
-    std::FILE* timing_ = nullptr;
+    OutputFiles files_;
+    QuitRequest quit_;
     WallNs started_ = 0;
     bool video_ready_ = false;  // SDL's video subsystem is up
-    bool quit_requested_ = false;
-    std::uint64_t quit_retraces_ = 0;
 };
 
 }  // namespace host::sdl

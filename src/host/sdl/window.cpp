@@ -18,10 +18,6 @@ constexpr int kH = machine::kScreenHeight;
 // A display slower than the game's 56.42 Hz cannot wait for its refresh at
 // every frame without falling behind.
 constexpr int kVsyncMinHz = 57;
-constexpr std::size_t kScreenMemoryBytes =
-    sizeof(machine::Video::pixels) + sizeof(machine::Video::palette) + sizeof(machine::Video::graphics_on) +
-    sizeof(machine::TextScreen::chars) + sizeof(machine::TextScreen::attrs) +
-    std::size_t(machine::kUserGlyphs) * machine::kGlyphBytes;
 
 // True for OpenGL done in software (no graphics card, a virtual machine, a
 // virtual X server): there SDL's own software renderer shows a frame for a
@@ -98,7 +94,7 @@ void SdlHost::window_open() {
 
     win_.frame.assign(kW * kH, 0);
     win_.shown.assign(kW * kH, 0);
-    win_.memory.clear();
+    win_.watch.forget();
     SDL_UpdateTexture(win_.texture, nullptr, win_.shown.data(), kW * 4);
     win_.needs_present = true;
     win_.mouse_held = false;
@@ -108,7 +104,7 @@ void SdlHost::window_open() {
     // Virtual time starts against the wall clock from here: opening the
     // window took time that the game should not have to catch up.
     pacer_.start(wall_now(), machine::now());
-    if (timing_) std::fprintf(timing_, "window-open %lld\n", static_cast<long long>(wall_now()));
+    if (std::FILE* timing = files_.timing_log()) std::fprintf(timing, "window-open %lld\n", static_cast<long long>(wall_now()));
 }
 
 void SdlHost::window_close() {
@@ -123,36 +119,11 @@ void SdlHost::window_close() {
     // Input held at the window does not stay held without it.
     input_.buttons = input_.pressed = 0;
     input_.left_shift = input_.right_shift = input_.shift_pressed = false;
-    if (timing_) std::fprintf(timing_, "window-close %lld\n", static_cast<long long>(wall_now()));
-}
-
-// Composing costs more than looking whether anything it reads has changed:
-// the video memory, palette, text screen and user-defined characters are
-// compared with their copy from the last composed frame first.
-bool SdlHost::screen_changed() {
-    bool changed = win_.memory.empty();
-    win_.memory.resize(kScreenMemoryBytes);
-    std::uint8_t* copy = win_.memory.data();
-    const auto part = [&](const void* data, std::size_t size) {
-        if (changed || std::memcmp(copy, data, size) != 0) {
-            std::memcpy(copy, data, size);
-            changed = true;
-        }
-        copy += size;
-    };
-    const machine::Video& v = machine::video();
-    part(v.pixels, sizeof v.pixels);
-    part(v.palette, sizeof v.palette);
-    part(&v.graphics_on, sizeof v.graphics_on);
-    const machine::TextScreen& t = machine::text_screen();
-    part(t.chars, sizeof t.chars);
-    part(t.attrs, sizeof t.attrs);
-    part(machine::user_glyph(0), std::size_t(machine::kUserGlyphs) * machine::kGlyphBytes);
-    return changed;
+    if (std::FILE* timing = files_.timing_log()) std::fprintf(timing, "window-close %lld\n", static_cast<long long>(wall_now()));
 }
 
 void SdlHost::window_compose() {
-    if (!screen_changed()) return;
+    if (!win_.watch.changed()) return;
     machine::compose(win_.frame.data());
     if (std::memcmp(win_.frame.data(), win_.shown.data(), win_.frame.size() * 4) == 0) return;
     SDL_UpdateTexture(win_.texture, nullptr, win_.frame.data(), kW * 4);
@@ -223,7 +194,7 @@ void SdlHost::screenshot() {
     std::string error;
     if (media::png_write_rgb(name, rgb.data(), kW, kH, &error)) {
         std::fprintf(stderr, "quindel: screenshot %s\n", name.c_str());
-        input_.screenshots.push_back(name);
+        input_.screenshots.push_back({Command::kScreenshot, name});
     } else
         std::fprintf(stderr, "quindel: %s: cannot write the screenshot\n", name.c_str());
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/headless/script.h"
+#include "host/common/script.h"
 #include "machine/input.h"
 
 namespace {

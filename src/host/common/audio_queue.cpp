@@ -1,8 +1,8 @@
-#include "host/sdl/audio_queue.h"
+#include "host/common/audio_queue.h"
 
 #include <algorithm>
 
-namespace host::sdl {
+namespace host {
 namespace {
 
 constexpr float kHeldDecay = 0.999f;  // per sample: about 21 ms to 1/e at 48 kHz
@@ -48,4 +48,4 @@ void AudioQueue::read(float* out, std::size_t count) {
     reads_.fetch_add(1, std::memory_order_relaxed);
 }
 
-}  // namespace host::sdl
+}  // namespace host

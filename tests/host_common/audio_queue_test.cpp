@@ -1,5 +1,5 @@
 // The queue between the game's thread and the sound card's.
-#include "host/sdl/audio_queue.h"
+#include "host/common/audio_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using host::sdl::AudioQueue;
+using host::AudioQueue;
 
 TEST(AudioQueue, StarvingHoldsTheLevelAndLetsItDownSlowly) {
     AudioQueue q(64);

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace host::sdl {
+namespace host {
 
 constexpr double kMaxRateChange = 0.005;
 
@@ -32,4 +32,4 @@ private:
     float last_ = 0.0f;      // the previous chunk's last sample (at position -1)
 };
 
-}  // namespace host::sdl
+}  // namespace host

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace host::sdl {
+namespace host {
 
 struct Rect {
     int x = 0;
@@ -37,4 +37,4 @@ private:
     std::int64_t carry_y_ = 0;
 };
 
-}  // namespace host::sdl
+}  // namespace host

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace host::sdl {
+namespace host {
 
 class AudioQueue {
 public:
@@ -43,4 +43,4 @@ private:
     float held_ = 0.0f;  // reader's own
 };
 
-}  // namespace host::sdl
+}  // namespace host

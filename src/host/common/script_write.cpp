@@ -1,15 +1,31 @@
-#include "host/sdl/recorder.h"
-
+// Writing scripts: the input recorder.
 #include <algorithm>
 
-#include "host/headless/script.h"
+#include "host/common/script.h"
 
-namespace host::sdl {
+namespace host {
 namespace {
 
 // The largest numbers one script line takes.
 constexpr std::uint64_t kMaxWait = 100'000'000;
 constexpr int kMaxMove = 1'000'000;
+
+const char* command_word(Command command) {
+    switch (command) {
+    case Command::kText: return "text";
+    case Command::kAttrs: return "attrs";
+    default: return "screenshot";
+    }
+}
+
+// NAME.EXT becomes NAME_replay.EXT, so a replay keeps the original.
+std::string replay_name(const std::string& name) {
+    const auto dot = name.rfind('.');
+    const auto slash = name.rfind('/');
+    if (dot == std::string::npos || dot == 0 || (slash != std::string::npos && dot <= slash + 1))
+        return name + "_replay";
+    return name.substr(0, dot) + "_replay" + name.substr(dot);
+}
 
 }  // namespace
 
@@ -42,7 +58,7 @@ void InputRecorder::retrace(std::uint64_t number, const RetraceInput& in) {
     const bool shift_changed = in.shift != shift_;
     const bool quit_begins = in.quit && !quit_;
     if (in.dx == 0 && in.dy == 0 && !buttons_changed && !shift_changed && in.keys.empty() &&
-        !quit_begins && in.screenshots.empty())
+        !quit_begins && in.captures.empty())
         return;
     wait_for(number);
     for (int dx = in.dx, dy = in.dy; dx != 0 || dy != 0;) {
@@ -74,10 +90,8 @@ void InputRecorder::retrace(std::uint64_t number, const RetraceInput& in) {
                  << ", which has no script name\n";
         }
     }
-    for (const auto& name : in.screenshots) {
-        const auto dot = name.rfind(".png");
-        out_ << "screenshot " << (dot == std::string::npos ? name : name.substr(0, dot)) << "_replay.png\n";
-    }
+    for (const auto& capture : in.captures)
+        out_ << command_word(capture.command) << ' ' << replay_name(capture.name) << '\n';
     if (quit_begins) out_ << "quit\n";
     quit_ = quit_ || in.quit;
     out_.flush();
@@ -88,4 +102,4 @@ void InputRecorder::finish(std::uint64_t last) {
     out_.flush();
 }
 
-}  // namespace host::sdl
+}  // namespace host

@@ -1,15 +1,15 @@
 // Pacing arithmetic: machine time onto the wall clock, without drift, and
 // the resynchronisation after a stall.
-#include "host/sdl/pacing.h"
+#include "host/common/pacing.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using host::sdl::clocks_to_ns;
-using host::sdl::kResyncAfterNs;
-using host::sdl::Pacer;
-using host::sdl::WallNs;
+using host::clocks_to_ns;
+using host::kResyncAfterNs;
+using host::Pacer;
+using host::WallNs;
 
 TEST(Pacing, WallTimeOfMachineTimeHasNoDriftOverLongRuns) {
     struct Case {

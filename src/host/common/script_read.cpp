@@ -1,4 +1,5 @@
-#include "host/headless/script.h"
+// Reading scripts.
+#include "host/common/script.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "host/sdl/pacing.h"
+#include "host/common/pacing.h"
 
-namespace host::sdl {
+namespace host {
 
 WallNs clocks_to_ns(machine::Clocks clocks, std::uint32_t timer_hz) {
     // 128 bits: hours of clocks times 10^9 overflow 64.
@@ -33,4 +33,4 @@ machine::Clocks Pacer::clock_at(WallNs wall) const {
     return origin_clock_ + static_cast<machine::Clocks>(elapsed * hz_ / 1'000'000'000u);
 }
 
-}  // namespace host::sdl
+}  // namespace host

@@ -6,7 +6,7 @@
 
 #include "machine/clock.h"
 
-namespace host::sdl {
+namespace host {
 
 // Wall-clock nanoseconds on a steady clock.
 using WallNs = std::int64_t;
@@ -44,4 +44,4 @@ private:
 // Nanoseconds of `clocks` timer clocks, rounded down.
 WallNs clocks_to_ns(machine::Clocks clocks, std::uint32_t timer_hz);
 
-}  // namespace host::sdl
+}  // namespace host

@@ -1,18 +1,16 @@
 // Recorded input: each retrace's input written as a script that the
 // headless host plays back at the same retraces.
-#include "host/sdl/recorder.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "host/headless/script.h"
+#include "host/common/script.h"
 #include "machine/input.h"
 
 namespace {
 
-using host::sdl::InputRecorder;
-using host::sdl::RetraceInput;
+using host::InputRecorder;
+using host::RetraceInput;
 
 RetraceInput input(int dx, int dy, std::uint8_t buttons, bool shift, std::vector<std::uint16_t> keys = {},
                    bool quit = false) {
@@ -43,7 +41,7 @@ TEST(Recorder, WritesEachRetracesInputAtItsRetrace) {
     r.retrace(3, input(0, 0, 1, true));
     r.retrace(10, input(0, 0, 2, true, {machine::kKeyEsc, 'a', machine::kKeyF1}));
     RetraceInput shot = input(0, 0, 0, false, {}, true);
-    shot.screenshots = {"quindel_2024-01-02_03-04-05.png"};
+    shot.captures = {{host::Command::kScreenshot, "quindel_2024-01-02_03-04-05.png"}};
     r.retrace(11, shot);
     r.retrace(12, input(0, 0, 0, false, {}, true));  // the quit request is asked once
     r.finish(40);

@@ -1,6 +1,6 @@
 // The screen's place in the window and the mouse scaling with carried
 // fractions.
-#include "host/sdl/layout.h"
+#include "host/common/layout.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 
 namespace {
 
-using host::sdl::default_scale;
-using host::sdl::MouseScaler;
-using host::sdl::Rect;
-using host::sdl::screen_rect;
+using host::default_scale;
+using host::MouseScaler;
+using host::Rect;
+using host::screen_rect;
 
 TEST(Layout, DefaultScaleIsTheLargestThatFitsWithRoomToSpare) {
     struct Case {

@@ -1,10 +1,10 @@
-#include "host/sdl/layout.h"
+#include "host/common/layout.h"
 
 #include <algorithm>
 
 #include "machine/video.h"
 
-namespace host::sdl {
+namespace host {
 namespace {
 
 constexpr int kW = machine::kScreenWidth;
@@ -48,4 +48,4 @@ void MouseScaler::scale(int dx, int dy, const Rect& screen, int& count_x, int& c
     count_y = take_counts(carry_y_, dy, kH, screen.h);
 }
 
-}  // namespace host::sdl
+}  // namespace host

@@ -1,5 +1,5 @@
 // Following the sound card's clock: the resampling ratio and the resampler.
-#include "host/sdl/rate_match.h"
+#include "host/common/rate_match.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 namespace {
 
-using host::sdl::kMaxRateChange;
-using host::sdl::RateMatcher;
+using host::kMaxRateChange;
+using host::RateMatcher;
 
 TEST(RateMatch, AtRatioOneTheSoundPassesUnchangedAcrossChunks) {
     RateMatcher m;

@@ -1,9 +1,9 @@
-#include "host/sdl/rate_match.h"
+#include "host/common/rate_match.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace host::sdl {
+namespace host {
 namespace {
 
 // The depth is smoothed over about a second of retraces; the ratio moves by
@@ -43,4 +43,4 @@ void RateMatcher::process(const float* in, std::size_t count, std::vector<float>
     last_ = in[count - 1];
 }
 
-}  // namespace host::sdl
+}  // namespace host

@@ -1,0 +1,74 @@
+#include "host/common/output_files.h"
+
+#include "host/common/beeper_log.h"
+#include "host/common/run.h"
+
+namespace host {
+
+OutputFiles::OutputFiles(const Options& options, bool sound_card)
+    : options_(options), timer_hz_(machine::timer_clock_hz_for(options.timer_clock)), sound_card_(sound_card) {}
+
+OutputFiles::~OutputFiles() {
+    if (timing_) std::fclose(timing_);
+}
+
+void OutputFiles::open(const std::vector<std::string>& program_args) {
+    if (!options_.wav.empty() && !wav_.open(options_.wav, machine::kSampleRate))
+        throw HostExit(2, options_.wav + ": cannot write the WAV file");
+    if (!options_.beeper_log.empty()) {
+        beeper_log_.open(options_.beeper_log, std::ios::binary | std::ios::trunc);
+        if (!beeper_log_) throw HostExit(2, options_.beeper_log + ": cannot write the beeper log");
+    }
+    if (!options_.record_input.empty()) {
+        record_file_.open(options_.record_input, std::ios::binary | std::ios::trunc);
+        if (!record_file_) throw HostExit(2, options_.record_input + ": cannot write the input record");
+        recorder_ = std::make_unique<InputRecorder>(record_file_);
+        recorder_->header(program_args, options_.timer_clock == machine::TimerClock::k1_9968MHz);
+    }
+    if (!options_.timing_log.empty()) {
+        timing_ = std::fopen(options_.timing_log.c_str(), "w");
+        if (!timing_) throw HostExit(2, options_.timing_log + ": cannot write the timing log");
+    }
+    // Rendering costs: only when someone listens.
+    if (sound_card_ || wav_.is_open()) renderer_ = std::make_unique<machine::BeeperRenderer>(timer_hz_);
+}
+
+const std::vector<float>& OutputFiles::sound_until(machine::Clocks until) {
+    events_.clear();
+    machine::beeper_drain(events_);
+    for (const auto& e : events_) {
+        if (beeper_log_.is_open()) beeper_log_line(beeper_log_, e);
+        if (renderer_) renderer_->push(e);
+    }
+    samples_.clear();
+    if (!renderer_) return samples_;
+    renderer_->render(until, samples_);
+    if (wav_.is_open()) wav_.write(samples_.data(), samples_.size());
+    return samples_;
+}
+
+void OutputFiles::close(std::uint64_t last) {
+    std::string fault;
+    const auto failed = [&](const std::string& what) {
+        if (fault.empty()) fault = what;
+    };
+    if (recorder_) {
+        recorder_->finish(last);
+        recorder_.reset();
+        record_file_.close();
+        if (!record_file_) failed(options_.record_input + ": cannot write the input record");
+    }
+    if (wav_.is_open() && !wav_.close()) failed(options_.wav + ": cannot write the WAV file");
+    if (beeper_log_.is_open()) {
+        beeper_log_.close();
+        if (!beeper_log_) failed(options_.beeper_log + ": cannot write the beeper log");
+    }
+    if (timing_) {
+        const bool ok = std::fclose(timing_) == 0;
+        timing_ = nullptr;
+        if (!ok) failed(options_.timing_log + ": cannot write the timing log");
+    }
+    if (!fault.empty()) throw HostExit(2, fault);
+}
+
+}  // namespace host

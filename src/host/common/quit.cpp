@@ -1,0 +1,28 @@
+#include "host/common/quit.h"
+
+#include <string>
+
+#include "host/common/quit_signals.h"
+#include "host/common/run.h"
+#include "machine/input.h"
+
+namespace host {
+
+bool QuitRequest::asked() {
+    if (quit_signal_received()) asked_ = true;
+    return asked_;
+}
+
+void QuitRequest::before_retrace() {
+    if (!asked()) return;
+    // Whoever closes the game has let go of the mouse and SHIFT: a held
+    // button would keep the game in its wait for the release.
+    machine::mouse_buttons_set(0);
+    machine::shift_set(false);
+    if (++retraces_ > kQuitGrace)
+        throw HostExit(2, "the program did not end within " + std::to_string(kQuitGrace) +
+                              " retraces of being asked to");
+    if (machine::key_input_idle()) machine::key_type(machine::kKeyEsc);
+}
+
+}  // namespace host

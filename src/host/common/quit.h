@@ -1,0 +1,28 @@
+// The quit request and its grace, alike in every host: once the player, a
+// script or a signal asks, the host lets go of the buttons and SHIFT and
+// types ESC whenever the program waits for no key, until the program ends
+// the orderly way (writing its records) or overstays the grace.
+#pragma once
+
+#include <cstdint>
+
+namespace host {
+
+// Retraces that a program asked to end may take before it counts as hung.
+constexpr std::uint64_t kQuitGrace = 36'000;
+
+class QuitRequest {
+public:
+    void ask() { asked_ = true; }
+    // True from the first ask (or SIGTERM or SIGHUP) on.
+    bool asked();
+    // Just before each retrace, after the host gave the machine its input.
+    // Throws HostExit (status 2) once the grace is over.
+    void before_retrace();
+
+private:
+    bool asked_ = false;
+    std::uint64_t retraces_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,73 @@
+#include "host/common/run.h"
+
+#include <cstdio>
+
+#include "host/common/quit_signals.h"
+
+namespace host {
+namespace {
+
+void say(const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "quindel: %s\n", message.c_str());
+}
+
+}  // namespace
+
+std::string options_refused(const Options& options, const HostTraits& traits) {
+    const std::string host = traits.name;
+    if (!traits.scripts && !options.script.empty()) return "--script needs --headless";
+    if (!traits.window) {
+        if (options.scale != 0) return "--scale: " + host + " has no window";
+        if (options.fullscreen) return "--fullscreen: " + host + " has no window";
+    }
+    if (!traits.sound_card && options.mute) return "--mute: " + host + " plays no sound";
+    if (!traits.timing_log && !options.timing_log.empty())
+        return "--timing-log: " + host + " keeps no timing log (it does not run on the wall clock)";
+    return "";
+}
+
+std::vector<std::string> program_args(const std::vector<char*>& program) {
+    std::vector<std::string> args;
+    for (std::size_t i = 1; i < program.size(); ++i) args.emplace_back(program[i]);
+    return args;
+}
+
+int run_under_host(const Options& options, const HostTraits& traits, const std::vector<char*>& program,
+                   Entry entry, const std::function<std::unique_ptr<Host>()>& make) {
+    if (const std::string refused = options_refused(options, traits); !refused.empty()) {
+        say(refused);
+        return 2;
+    }
+    std::unique_ptr<Host> host;
+    try {
+        host = make();
+        host->open_outputs();
+    } catch (const HostExit& e) {
+        say(e.what());
+        return e.status;
+    }
+    machine::boot(options.timer_clock, host.get());
+    quit_signals_install();
+
+    int status = 0;
+    try {
+        std::vector<char*> argv = program;
+        argv.push_back(nullptr);
+        status = entry(static_cast<int>(program.size()), argv.data());
+    } catch (const HostExit& e) {
+        say(e.what());
+        status = e.status;
+    }
+    // What was written up to a fault is kept too.
+    try {
+        host->finish();
+    } catch (const HostExit& e) {
+        say(e.what());
+        if (status == 0) status = e.status;
+    }
+    machine::boot(options.timer_clock, nullptr);
+    return status;
+}
+
+}  // namespace host

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "support/run_program.h"
 
@@ -25,6 +26,11 @@ TEST(HeadlessHost, FaultsEndWithStatusTwoAndOneLine) {
         {{"--headless", "--script", "missing.script"}, "quindel: missing.script: cannot read"},
         {{"--headless", "--script", "bad.script"}, "quindel: bad.script:2: unknown command 'fly'"},
         {{"--script", "bad.script"}, "quindel: --script needs --headless"},
+        // What the headless host cannot honour it refuses, never ignores.
+        {{"--headless", "--scale", "2"}, "quindel: --scale: the headless host has no window"},
+        {{"--headless", "--fullscreen"}, "quindel: --fullscreen: the headless host has no window"},
+        {{"--headless", "--mute"}, "quindel: --mute: the headless host plays no sound"},
+        {{"--headless", "--timing-log", "t.log"}, "quindel: --timing-log: the headless host keeps no timing log"},
     };
     for (const auto& c : cases) {
         const auto r = run_program(QUINDEL_BINARY, c.args, folder);
@@ -32,6 +38,8 @@ TEST(HeadlessHost, FaultsEndWithStatusTwoAndOneLine) {
         EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+    // A refused option stops the run before any file is opened.
+    EXPECT_FALSE(std::filesystem::exists(folder / "t.log"));
 }
 
 TEST(HeadlessHost, HelpListsTheHostOptions) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "media/png_file.h"
+#include "scenarios/scenario.h"
 #include "support/run_program.h"
 
 namespace {
@@ -107,4 +108,88 @@ TEST(HeadlessRun, LoadingMessageNamesAPathOfJapaneseCharacters) {
     EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
 }
 
+// --record-input in the headless host writes the input the script played,
+// retrace by retrace: replayed in a fresh copy of the game, it gives the same
+// run (screens, dumps, sound, records, console), the captures going to
+// NAME_replay.EXT.
+TEST(HeadlessRun, RecordedInputReplaysToTheSameRun) {
+    struct Case {
+        const char* scenario;
+        bool new_record;
+        std::vector<std::string> captures;
+    };
+    const Case cases[] = {
+        {"full_attempt", true, {"ready.txt", "ready.png", "first_step.png", "record.txt", "record.attrs",
+                          "after.txt", "after.attrs"}},
+        {"escape_run", false, {"ready_again.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        std::vector<scenario::Attempt> attempts;
+        const std::string script = scenario::script_expand(
+            read_file(fs::path(QUINDEL_SOURCE_DIR) / "tests/scenarios/data" / (std::string(c.scenario) + ".script")),
+            attempts);
+        const auto played = game_folder(std::string("host-record-") + c.scenario);
+        write_file(played / "play.script", script);
+        const auto first = run_program((played / "quindel").string(),
+                                       {"--headless", "--script", "play.script", "--record-input", "rec.script",
+                                        "--beeper-log", "beeper.log", "--wav", "sound.wav"},
+                                       played);
+        ASSERT_EQ(first.status, 0) << first.err;
+        const std::string record = read_file(played / "rec.script");
+        // Retrace by retrace: no waiting for texts in a record.
+        EXPECT_EQ(record.find("wait-text"), std::string::npos) << record;
+        EXPECT_NE(record.find("\nquit\n"), std::string::npos) << record;
+
+        const auto replayed = game_folder(std::string("host-replay-") + c.scenario);
+        write_file(replayed / "rec.script", record);
+        const auto second = run_program((replayed / "quindel").string(),
+                                        {"--headless", "--script", "rec.script", "--beeper-log", "beeper.log",
+                                         "--wav", "sound.wav", "--record-input", "again.script"},
+                                        replayed);
+        ASSERT_EQ(second.status, 0) << second.err;
+        EXPECT_EQ(second.out, first.out);
+        EXPECT_EQ(second.err, first.err);
+        for (const char* file : {"beeper.log", "sound.wav", "quindel.SCR"}) {
+            ASSERT_EQ(fs::exists(played / file), file != std::string("quindel.SCR") || c.new_record) << file;
+            EXPECT_EQ(fs::exists(replayed / file), fs::exists(played / file)) << file;
+            EXPECT_TRUE(read_file(replayed / file) == read_file(played / file)) << file;
+        }
+        for (const auto& name : c.captures) {
+            const auto dot = name.rfind('.');
+            const std::string replay_name = name.substr(0, dot) + "_replay" + name.substr(dot);
+            ASSERT_TRUE(fs::exists(played / name)) << name;
+            EXPECT_TRUE(read_file(replayed / replay_name) == read_file(played / name)) << name;
+        }
+        // A record of a replay records the same input (the captures named once more).
+        std::string again = read_file(replayed / "again.script");
+        for (std::size_t at; (at = again.find("_replay_replay")) != std::string::npos;)
+            again.replace(at, 14, "_replay");
+        EXPECT_EQ(again, record);
+    }
+}
+
+TEST(HeadlessRun, AFileThatCannotBeWrittenStopsTheRunBeforeItStarts) {
+    const auto folder = game_folder("host-run-outputs");
+    write_file(folder / "s.script", "wait 2\n");
+    struct Case {
+        const char* option;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--wav", "quindel: /no/such/folder/out: cannot write the WAV file\n"},
+        {"--beeper-log", "quindel: /no/such/folder/out: cannot write the beeper log\n"},
+        {"--record-input", "quindel: /no/such/folder/out: cannot write the input record\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = run_program((folder / "quindel").string(),
+                                   {"--headless", "--script", "s.script", c.option, "/no/such/folder/out"}, folder);
+        EXPECT_EQ(r.status, 2) << c.option;
+        EXPECT_EQ(r.err, c.message);
+        // Nothing ran: the game wrote no record file.
+        EXPECT_FALSE(fs::exists(folder / "quindel.SCR")) << c.option;
+    }
+}
+
 }  // namespace
+

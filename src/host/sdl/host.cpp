@@ -104,7 +104,7 @@ void SdlHost::before_retrace(machine::Clocks due) {
     sleep_until(due_wall);
     const WallNs woke = wall_now();
 
-    input_deliver(machine::retraces() + 1);
+    input_.deliver(machine::retraces() + 1, quit_.asked(), files_.recorder());
     quit_.before_retrace();
     bool presented = false;
     if (win_.window) {
@@ -120,7 +120,7 @@ void SdlHost::before_retrace(machine::Clocks due) {
 void SdlHost::wait_until(machine::Clocks) {}
 
 void SdlHost::timing_line(machine::Clocks due, WallNs due_wall, WallNs woke, bool presented) {
-    const AudioQueue* q = audio_.queue.get();
+    const AudioQueue* q = audio_.feed.queue();
     std::fprintf(files_.timing_log(), "retrace %llu %lld %lld %lld %d %lld %llu %llu %llu %llu %llu %llu %lld\n",
                  static_cast<unsigned long long>(machine::retraces() + 1),
                  static_cast<long long>(clocks_to_ns(due, pacer_.timer_hz())),
@@ -129,8 +129,8 @@ void SdlHost::timing_line(machine::Clocks due, WallNs due_wall, WallNs woke, boo
                  static_cast<unsigned long long>(q ? q->written() : 0),
                  static_cast<unsigned long long>(q ? q->consumed() : 0),
                  static_cast<unsigned long long>(q ? q->starved() : 0),
-                 static_cast<unsigned long long>(audio_.dropped),
-                 static_cast<unsigned long long>(audio_.padded),
+                 static_cast<unsigned long long>(audio_.feed.dropped()),
+                 static_cast<unsigned long long>(audio_.feed.padded()),
                  static_cast<unsigned long long>(pacer_.resyncs()), static_cast<long long>(woke));
 }
 

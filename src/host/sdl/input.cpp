@@ -24,15 +24,15 @@ void SdlHost::handle_event(const SDL_Event& e) {
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             win_.focused = true;
-            if (!input_.focus_seen) {
-                input_.focus_seen = true;
+            if (!window_input_.focus_seen) {
+                window_input_.focus_seen = true;
                 mouse_hold(true);
             }
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             win_.focused = false;
             mouse_hold(false);
-            input_.left_shift = input_.right_shift = false;
+            input_.shift_release();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: window_resized(); break;
         case SDL_WINDOWEVENT_EXPOSED: win_.needs_present = true; break;
@@ -44,9 +44,8 @@ void SdlHost::handle_event(const SDL_Event& e) {
         if (win_.mouse_held) {
             int cx = 0;
             int cy = 0;
-            input_.scaler.scale(e.motion.xrel, e.motion.yrel, input_.scale_screen, cx, cy);
-            input_.dx += cx;
-            input_.dy += cy;
+            window_input_.scaler.scale(e.motion.xrel, e.motion.yrel, window_input_.scale_screen, cx, cy);
+            input_.motion(cx, cy);
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
@@ -55,15 +54,14 @@ void SdlHost::handle_event(const SDL_Event& e) {
             mouse_hold(true);
             break;
         }
-        input_.buttons |= button_bit(e.button.button);
-        input_.pressed |= button_bit(e.button.button);
+        input_.button(button_bit(e.button.button), true);
         break;
-    case SDL_MOUSEBUTTONUP: input_.buttons &= ~button_bit(e.button.button); break;
+    case SDL_MOUSEBUTTONUP: input_.button(button_bit(e.button.button), false); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: handle_key(e.key); break;
     case SDL_TEXTINPUT:
         for (const char* c = e.text.text; *c; ++c)
-            if (*c > 0x20 && *c < 0x7F) input_.keys.push_back(static_cast<std::uint8_t>(*c));
+            if (*c > 0x20 && *c < 0x7F) input_.key(static_cast<std::uint8_t>(*c));
         break;
     default: break;
     }
@@ -72,9 +70,8 @@ void SdlHost::handle_event(const SDL_Event& e) {
 void SdlHost::handle_key(const SDL_KeyboardEvent& key) {
     const bool down = key.state == SDL_PRESSED;
     const SDL_Keycode sym = key.keysym.sym;
-    if (sym == SDLK_LSHIFT) input_.left_shift = down;
-    if (sym == SDLK_RSHIFT) input_.right_shift = down;
-    if (down && (sym == SDLK_LSHIFT || sym == SDLK_RSHIFT)) input_.shift_pressed = true;
+    if (sym == SDLK_LSHIFT) input_.shift(ShiftKey::kLeft, down);
+    if (sym == SDLK_RSHIFT) input_.shift(ShiftKey::kRight, down);
     if (!down) return;
     if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT)) {
         if (!key.repeat) window_toggle_fullscreen();
@@ -85,29 +82,7 @@ void SdlHost::handle_key(const SDL_KeyboardEvent& key) {
         return;
     }
     // Held keys repeat, as the PC-98 keyboard's do.
-    if (const std::uint16_t code = key_code_of(sym)) input_.keys.push_back(code);
-}
-
-void SdlHost::input_deliver(std::uint64_t retrace) {
-    RetraceInput in;
-    in.dx = input_.dx;
-    in.dy = input_.dy;
-    // A click or a tap of SHIFT between two retraces is seen down at the
-    // next one (and up at the one after), not lost.
-    in.buttons = input_.buttons | input_.pressed;
-    in.shift = input_.left_shift || input_.right_shift || input_.shift_pressed;
-    input_.pressed = 0;
-    input_.shift_pressed = false;
-    in.keys.swap(input_.keys);
-    in.captures.swap(input_.screenshots);
-    in.quit = quit_.asked();
-    input_.dx = input_.dy = 0;
-
-    if (in.dx != 0 || in.dy != 0) machine::mouse_motion_add(in.dx, in.dy);
-    machine::mouse_buttons_set(in.buttons);
-    machine::shift_set(in.shift);
-    for (const std::uint16_t code : in.keys) machine::key_type(code);
-    if (InputRecorder* recorder = files_.recorder()) recorder->retrace(retrace, in);
+    if (const std::uint16_t code = key_code_of(sym)) input_.key(code);
 }
 
 }  // namespace host::sdl

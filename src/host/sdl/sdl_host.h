@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "host/common/audio_queue.h"
 #include "host/common/layout.h"
 #include "host/common/output_files.h"
 #include "host/common/pacing.h"
+#include "host/common/pending_input.h"
 #include "host/common/quit.h"
-#include "host/common/rate_match.h"
 #include "host/common/run.h"
 #include "host/common/screen_watch.h"
+#include "host/common/sound_feed.h"
 #include "host/host.h"
 #include "machine/clock.h"
 
@@ -46,32 +46,14 @@ struct Window {
 
 struct Audio {
     SDL_AudioDeviceID device = 0;
-    std::unique_ptr<AudioQueue> queue;
-    std::unique_ptr<machine::BeeperRenderer> renderer;
-    std::vector<machine::BeeperEvent> events;
-    std::vector<float> samples;
-    RateMatcher rate;
-    std::vector<float> resampled;  // what goes to the card
-    media::WavFile wav;
-    std::ofstream beeper_log;
-    std::uint64_t dropped = 0;  // samples left out to bring a growing queue back
-    std::uint64_t padded = 0;   // samples of rest level added to a short queue
-    std::uint64_t starved_seen = 0;
+    SoundFeed feed;
 };
 
-struct PendingInput {
+// The window's side of the input: how its mouse motion becomes counts.
+struct WindowInput {
     MouseScaler scaler;
-    Rect scale_screen;  // the screen's size in window coordinates
+    Rect scale_screen;        // the screen's size in window coordinates
     bool focus_seen = false;  // the first focus takes the mouse without a click
-    int dx = 0;  // counts not yet given to the machine
-    int dy = 0;
-    std::uint8_t buttons = 0;
-    std::uint8_t pressed = 0;  // went down since the last retrace
-    bool left_shift = false;
-    bool shift_pressed = false;
-    bool right_shift = false;
-    std::vector<std::uint16_t> keys;
-    std::vector<Capture> screenshots;  // taken since the last retrace
 };
 
 class SdlHost final : public Host {
@@ -107,8 +89,6 @@ private:
     // input.cpp
     void handle_event(const SDL_Event& event);
     void handle_key(const SDL_KeyboardEvent& key);
-    // Gives the pending input to the machine (and to the recording).
-    void input_deliver(std::uint64_t retrace);
 
     // host.cpp
     void sleep_until(WallNs when);
@@ -119,6 +99,7 @@ private:
     Pacer pacer_;
     Window win_;
     Audio audio_;
+    WindowInput window_input_;
     PendingInput input_;
     OutputFiles files_;
     QuitRequest quit_;

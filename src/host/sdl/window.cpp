@@ -117,8 +117,7 @@ void SdlHost::window_close() {
     win_.renderer = nullptr;
     win_.window = nullptr;
     // Input held at the window does not stay held without it.
-    input_.buttons = input_.pressed = 0;
-    input_.left_shift = input_.right_shift = input_.shift_pressed = false;
+    input_.release_all();
     if (std::FILE* timing = files_.timing_log()) std::fprintf(timing, "window-close %lld\n", static_cast<long long>(wall_now()));
 }
 
@@ -151,10 +150,10 @@ void SdlHost::window_resized() {
     int wh = h;
     SDL_GetWindowSize(win_.window, &ww, &wh);
     win_.screen = screen_rect(w, h);
-    input_.scale_screen = win_.screen;
+    window_input_.scale_screen = win_.screen;
     if (w > 0 && ww > 0 && w != ww) {
-        input_.scale_screen.w = win_.screen.w * ww / w;
-        input_.scale_screen.h = win_.screen.h * wh / h;
+        window_input_.scale_screen.w = win_.screen.w * ww / w;
+        window_input_.scale_screen.h = win_.screen.h * wh / h;
     }
     win_.needs_present = true;
 }
@@ -174,8 +173,8 @@ void SdlHost::mouse_hold(bool hold) {
     if (!win_.window || win_.mouse_held == hold) return;
     SDL_SetRelativeMouseMode(hold ? SDL_TRUE : SDL_FALSE);
     win_.mouse_held = hold;
-    if (!hold) input_.buttons = input_.pressed = 0;
-    input_.scaler.reset();
+    if (!hold) input_.buttons_release();
+    window_input_.scaler.reset();
     window_title();
 }
 
@@ -194,7 +193,7 @@ void SdlHost::screenshot() {
     std::string error;
     if (media::png_write_rgb(name, rgb.data(), kW, kH, &error)) {
         std::fprintf(stderr, "quindel: screenshot %s\n", name.c_str());
-        input_.screenshots.push_back({Command::kScreenshot, name});
+        input_.capture({Command::kScreenshot, name});
     } else
         std::fprintf(stderr, "quindel: %s: cannot write the screenshot\n", name.c_str());
 }

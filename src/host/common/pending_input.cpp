@@ -1,0 +1,41 @@
+#include "host/common/pending_input.h"
+
+#include "machine/input.h"
+
+namespace host {
+
+void PendingInput::button(std::uint8_t bit, bool down) {
+    if (down) {
+        buttons_ |= bit;
+        pressed_ |= bit;
+    } else {
+        buttons_ &= ~bit;
+    }
+}
+
+void PendingInput::shift(ShiftKey key, bool down) {
+    (key == ShiftKey::kLeft ? left_shift_ : right_shift_) = down;
+    if (down) shift_pressed_ = true;
+}
+
+void PendingInput::deliver(std::uint64_t number, bool quit, InputRecorder* recorder) {
+    RetraceInput in;
+    in.dx = dx_;
+    in.dy = dy_;
+    in.buttons = buttons_ | pressed_;
+    in.shift = left_shift_ || right_shift_ || shift_pressed_;
+    pressed_ = 0;
+    shift_pressed_ = false;
+    in.keys.swap(keys_);
+    in.captures.swap(captures_);
+    in.quit = quit;
+    dx_ = dy_ = 0;
+
+    if (in.dx != 0 || in.dy != 0) machine::mouse_motion_add(in.dx, in.dy);
+    machine::mouse_buttons_set(in.buttons);
+    machine::shift_set(in.shift);
+    for (const std::uint16_t code : in.keys) machine::key_type(code);
+    if (recorder) recorder->retrace(number, in);
+}
+
+}  // namespace host

@@ -1,0 +1,55 @@
+// Input as a real-time host gathers it between two retraces: given to the
+// machine (and to the recording) all at once just before the next retrace,
+// so each retrace sees everything that happened before it, and a click or a
+// tap of SHIFT shorter than a frame is seen down at one retrace (and up at
+// the next), not lost. No platform here.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/common/script.h"
+
+namespace host {
+
+enum class ShiftKey { kLeft, kRight };
+
+class PendingInput {
+public:
+    void motion(int count_x, int count_y) {
+        dx_ += count_x;
+        dy_ += count_y;
+    }
+    void button(std::uint8_t bit, bool down);
+    void shift(ShiftKey key, bool down);
+    void key(std::uint16_t code) { keys_.push_back(code); }
+    void capture(Capture capture) { captures_.push_back(std::move(capture)); }
+    // The host no longer sees the mouse, or the keyboard: what it held is
+    // let go.
+    void buttons_release() { buttons_ = pressed_ = 0; }
+    void shift_release() { left_shift_ = right_shift_ = false; }
+    // Nothing is held any more, not even a tap not yet delivered.
+    void release_all() {
+        buttons_release();
+        shift_release();
+        shift_pressed_ = false;
+    }
+
+    // Gives the machine what was gathered, as the input before retrace
+    // `number`, and notes it in `recorder` (if any); `quit`: the quit
+    // request stands.
+    void deliver(std::uint64_t number, bool quit, InputRecorder* recorder);
+
+private:
+    int dx_ = 0;  // counts not yet given to the machine
+    int dy_ = 0;
+    std::uint8_t buttons_ = 0;
+    std::uint8_t pressed_ = 0;  // went down since the last retrace
+    bool left_shift_ = false;
+    bool right_shift_ = false;
+    bool shift_pressed_ = false;
+    std::vector<std::uint16_t> keys_;
+    std::vector<Capture> captures_;  // taken since the last retrace
+};
+
+}  // namespace host

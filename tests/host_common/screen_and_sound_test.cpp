@@ -1,0 +1,75 @@
+// The screen-change check and the sound feed of the real-time hosts.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/common/screen_watch.h"
+#include "host/common/sound_feed.h"
+#include "machine/clock.h"
+#include "machine/video.h"
+
+namespace {
+
+TEST(ScreenWatch, SeesEveryChangeOfWhatComposingReadsAndNothingElse) {
+    machine::boot(machine::TimerClock::k2_4576MHz, nullptr);
+    host::ScreenWatch watch;
+    EXPECT_TRUE(watch.changed());  // the first look
+    EXPECT_FALSE(watch.changed());
+    struct Case {
+        const char* what;
+        void (*change)();
+    };
+    const Case cases[] = {
+        {"a pixel", [] { machine::video().pixels[399][639] ^= 0x0F; }},
+        {"the palette", [] { machine::video().palette[5][1] ^= 1; }},
+        {"the graphics display", [] { machine::video().graphics_on = !machine::video().graphics_on; }},
+        {"a character", [] { machine::text_screen().chars[1999] = 'A'; }},
+        {"a colour", [] { machine::text_screen().attrs[0] ^= 0x20; }},
+        {"a user glyph", [] { machine::user_glyph(machine::kUserGlyphs - 1)[machine::kGlyphBytes - 1] ^= 1; }},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_TRUE(watch.changed()) << c.what;
+        EXPECT_FALSE(watch.changed()) << c.what;
+    }
+    watch.forget();
+    EXPECT_TRUE(watch.changed());
+    machine::boot(machine::TimerClock::k2_4576MHz, nullptr);
+}
+
+// One retrace of sound, about 851 samples.
+std::vector<float> retrace_of_sound(float level) { return std::vector<float>(851, level); }
+
+TEST(SoundFeed, StartsWithACushionAndKeepsTheQueueNearOneAndAHalfRetraces) {
+    host::SoundFeed feed;
+    EXPECT_EQ(feed.queue(), nullptr);
+    feed.feed(retrace_of_sound(0.5f));  // no card yet: nothing to keep
+    feed.start();
+    ASSERT_NE(feed.queue(), nullptr);
+    EXPECT_EQ(feed.queue()->depth(), 851u);
+
+    // The card ran late and the game went on: the queue is cut back.
+    for (int i = 0; i < 5; ++i) feed.feed(retrace_of_sound(0.25f));
+    EXPECT_LE(feed.queue()->depth(), 3u * 851u);
+    EXPECT_GT(feed.dropped(), 0u);
+
+    // The card ran short: the cushion comes back at the new sound's level.
+    std::vector<float> out(feed.queue()->depth() + 100);
+    feed.queue()->read(out.data(), out.size());
+    ASSERT_GT(feed.queue()->starved(), 0u);
+    feed.feed(retrace_of_sound(0.75f));
+    EXPECT_EQ(feed.padded(), 851u);
+    EXPECT_GE(feed.queue()->depth(), 851u + 800u);
+    // No dip to silence: the cushion holds one level, where the new sound
+    // begins (on its way from the held 0.25 to 0.75).
+    std::vector<float> cushion(851);
+    feed.queue()->read(cushion.data(), cushion.size());
+    EXPECT_GE(cushion.front(), 0.25f);
+    EXPECT_LE(cushion.front(), 0.75f);
+    for (const float sample : cushion) ASSERT_EQ(sample, cushion.front());
+
+    feed.stop();
+    EXPECT_EQ(feed.queue(), nullptr);
+}
+
+}  // namespace

@@ -113,7 +113,7 @@ TEST_F(HostInput, QuitLetsGoTypesEscWhileNoKeyWaitsAndEndsAHungProgram) {
 }
 
 TEST(HostOptions, EachHostRefusesWhatItCannotHonour) {
-    const host::HostTraits headless{.name = "the headless host", .scripts = true};
+    const host::HostTraits headless{.name = "the headless host"};
     const host::HostTraits window{
         .name = "the window host", .window = true, .sound_card = true, .timing_log = true};
     struct Case {
@@ -123,7 +123,6 @@ TEST(HostOptions, EachHostRefusesWhatItCannotHonour) {
     };
     const Case cases[] = {
         {[](host::Options&) {}, "", ""},
-        {[](host::Options& o) { o.script = "a.script"; }, "", "--script needs --headless"},
         {[](host::Options& o) { o.scale = 2; }, "--scale: the headless host has no window", ""},
         {[](host::Options& o) { o.fullscreen = true; }, "--fullscreen: the headless host has no window", ""},
         {[](host::Options& o) { o.mute = true; }, "--mute: the headless host plays no sound", ""},

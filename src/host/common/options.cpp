@@ -21,15 +21,15 @@ const char* options_help() {
            "host options:\n"
            "  --headless             run without a window, as fast as possible\n"
            "  --script FILE          headless: play the input of a script\n"
-           "  --record-input FILE    write the game's input as a headless script\n"
+           "  --record-input FILE    write the run's input as a headless script\n"
            "  --wav FILE             write all sound of the run to a WAV file\n"
            "  --beeper-log FILE      write one line per beeper change\n"
            "  --timer-clock 2.4576|1.9968\n"
            "                         the 8253 timer clock in MHz (default 2.4576)\n"
-           "  --scale N              window scale factor (default: largest that fits)\n"
-           "  --fullscreen           start in fullscreen (Alt+Enter toggles)\n"
-           "  --mute                 no sound\n"
-           "  --timing-log FILE      write the window host's timing log\n"
+           "  --scale N              window: scale factor (default: largest that fits)\n"
+           "  --fullscreen           window: start in fullscreen (Alt+Enter toggles)\n"
+           "  --mute                 window: no sound from the sound card\n"
+           "  --timing-log FILE      window: write a timing log of frames and sound\n"
            "  --help                 this list\n";
 }
 
@@ -108,6 +108,12 @@ bool options_parse(int argc, char** argv, Options& options, std::vector<char*>& 
             error = "unknown option " + arg;
             return false;
         }
+    }
+    // Only the headless host plays scripts: said here, so that a build
+    // without a window says it too.
+    if (!options.headless && !options.script.empty()) {
+        error = "--script needs --headless";
+        return false;
     }
     return true;
 }

@@ -16,7 +16,6 @@ void say(const std::string& message) {
 
 std::string options_refused(const Options& options, const HostTraits& traits) {
     const std::string host = traits.name;
-    if (!traits.scripts && !options.script.empty()) return "--script needs --headless";
     if (!traits.window) {
         if (options.scale != 0) return "--scale: " + host + " has no window";
         if (options.fullscreen) return "--fullscreen: " + host + " has no window";

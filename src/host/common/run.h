@@ -28,7 +28,6 @@ struct HostExit : std::runtime_error {
 // What a host can honour of the options; the others it refuses.
 struct HostTraits {
     const char* name;  // "the headless host"
-    bool scripts = false;
     bool window = false;
     bool sound_card = false;
     bool timing_log = false;

@@ -22,7 +22,7 @@ namespace {
 // Retraces a wait-text may wait.
 constexpr std::uint64_t kWaitTextLimit = 4'000;
 
-constexpr HostTraits kTraits{.name = "the headless host", .scripts = true};
+constexpr HostTraits kTraits{.name = "the headless host"};
 
 class HeadlessHost final : public Host {
 public:

@@ -129,25 +129,25 @@ TEST(HeadlessRun, RecordedInputReplaysToTheSameRun) {
         const std::string script = scenario::script_expand(
             read_file(fs::path(QUINDEL_SOURCE_DIR) / "tests/scenarios/data" / (std::string(c.scenario) + ".script")),
             attempts);
-        const auto played = game_folder(std::string("host-record-") + c.scenario);
-        write_file(played / "play.script", script);
-        const auto first = run_program((played / "quindel").string(),
-                                       {"--headless", "--script", "play.script", "--record-input", "rec.script",
+        // Plays `script` in a fresh copy of the game, recording what it played.
+        const auto play = [&](const std::string& folder_name, const std::string& script_text,
+                              const std::string& record_to) {
+            const auto folder = game_folder(folder_name);
+            write_file(folder / "s.script", script_text);
+            const auto r = run_program((folder / "quindel").string(),
+                                       {"--headless", "--script", "s.script", "--record-input", record_to,
                                         "--beeper-log", "beeper.log", "--wav", "sound.wav"},
-                                       played);
-        ASSERT_EQ(first.status, 0) << first.err;
+                                       folder);
+            EXPECT_EQ(r.status, 0) << r.err;
+            return std::make_pair(folder, r);
+        };
+        const auto [played, first] = play(std::string("host-record-") + c.scenario, script, "rec.script");
         const std::string record = read_file(played / "rec.script");
         // Retrace by retrace: no waiting for texts in a record.
         EXPECT_EQ(record.find("wait-text"), std::string::npos) << record;
         EXPECT_NE(record.find("\nquit\n"), std::string::npos) << record;
 
-        const auto replayed = game_folder(std::string("host-replay-") + c.scenario);
-        write_file(replayed / "rec.script", record);
-        const auto second = run_program((replayed / "quindel").string(),
-                                        {"--headless", "--script", "rec.script", "--beeper-log", "beeper.log",
-                                         "--wav", "sound.wav", "--record-input", "again.script"},
-                                        replayed);
-        ASSERT_EQ(second.status, 0) << second.err;
+        const auto [replayed, second] = play(std::string("host-replay-") + c.scenario, record, "again.script");
         EXPECT_EQ(second.out, first.out);
         EXPECT_EQ(second.err, first.err);
         for (const char* file : {"beeper.log", "sound.wav", "quindel.SCR"}) {
@@ -166,28 +166,6 @@ TEST(HeadlessRun, RecordedInputReplaysToTheSameRun) {
         for (std::size_t at; (at = again.find("_replay_replay")) != std::string::npos;)
             again.replace(at, 14, "_replay");
         EXPECT_EQ(again, record);
-    }
-}
-
-TEST(HeadlessRun, AFileThatCannotBeWrittenStopsTheRunBeforeItStarts) {
-    const auto folder = game_folder("host-run-outputs");
-    write_file(folder / "s.script", "wait 2\n");
-    struct Case {
-        const char* option;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"--wav", "quindel: /no/such/folder/out: cannot write the WAV file\n"},
-        {"--beeper-log", "quindel: /no/such/folder/out: cannot write the beeper log\n"},
-        {"--record-input", "quindel: /no/such/folder/out: cannot write the input record\n"},
-    };
-    for (const auto& c : cases) {
-        const auto r = run_program((folder / "quindel").string(),
-                                   {"--headless", "--script", "s.script", c.option, "/no/such/folder/out"}, folder);
-        EXPECT_EQ(r.status, 2) << c.option;
-        EXPECT_EQ(r.err, c.message);
-        // Nothing ran: the game wrote no record file.
-        EXPECT_FALSE(fs::exists(folder / "quindel.SCR")) << c.option;
     }
 }
 

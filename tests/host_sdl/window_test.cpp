@@ -275,24 +275,32 @@ TEST(NoDisplay, OneLineWithTheReasonAndStatusOne) {
 
 namespace {
 
-TEST(WindowHostOutputs, UnwritableFilesEndWithStatusTwoAndOneLine) {
-    const auto folder = fresh_folder("sdl-outputs");
+// The output files are opened alike in every host: all before the program
+// runs, so one that cannot be written stops the run with one line.
+TEST(HostOutputs, AFileThatCannotBeWrittenStopsEitherHostBeforeItRuns) {
+    const auto folder = fresh_folder("host-outputs");
     struct Case {
         const char* option;
         const char* message;
+        bool window_only;
     };
     const Case cases[] = {
-        {"--record-input", "quindel: /no/such/folder/out: cannot write the input record\n"},
-        {"--timing-log", "quindel: /no/such/folder/out: cannot write the timing log\n"},
-        {"--wav", "quindel: /no/such/folder/out: cannot write the WAV file\n"},
-        {"--beeper-log", "quindel: /no/such/folder/out: cannot write the beeper log\n"},
+        {"--record-input", "quindel: /no/such/folder/out: cannot write the input record\n", false},
+        {"--timing-log", "quindel: /no/such/folder/out: cannot write the timing log\n", true},
+        {"--wav", "quindel: /no/such/folder/out: cannot write the WAV file\n", false},
+        {"--beeper-log", "quindel: /no/such/folder/out: cannot write the beeper log\n", false},
     };
-    for (const auto& c : cases) {
-        // Found before any window is opened, with or without a display.
-        Child child = start_host({c.option, "/no/such/folder/out", "frames.log"}, folder, {"DISPLAY="});
-        EXPECT_EQ(wait_host(child, 10), 2) << c.option;
-        EXPECT_EQ(read_file(folder / "stderr.txt"), c.message);
-        EXPECT_FALSE(std::filesystem::exists(folder / "frames.log")) << c.option;
+    for (const bool headless : {false, true}) {
+        for (const auto& c : cases) {
+            if (headless && c.window_only) continue;
+            std::vector<std::string> args{c.option, "/no/such/folder/out", "frames.log"};
+            if (headless) args.insert(args.begin(), "--headless");
+            // Found before any window is opened, with or without a display.
+            Child child = start_host(args, folder, {"DISPLAY="});
+            EXPECT_EQ(wait_host(child, 10), 2) << c.option << (headless ? " headless" : "");
+            EXPECT_EQ(read_file(folder / "stderr.txt"), c.message);
+            EXPECT_FALSE(std::filesystem::exists(folder / "frames.log")) << c.option;
+        }
     }
 }
 

@@ -1,15 +1,30 @@
 #include "host/common/quit.h"
 
+#include <csignal>
 #include <string>
 
-#include "host/common/quit_signals.h"
 #include "host/common/run.h"
 #include "machine/input.h"
 
 namespace host {
+namespace {
+
+volatile std::sig_atomic_t signal_received = 0;
+
+void on_signal(int) { signal_received = 1; }
+
+}  // namespace
+
+void quit_signals_install() {
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
 
 bool QuitRequest::asked() {
-    if (quit_signal_received()) asked_ = true;
+    if (signal_received) asked_ = true;
     return asked_;
 }
 

@@ -1,5 +1,5 @@
 // The quit request and its grace, alike in every host: once the player, a
-// script or a signal asks, the host lets go of the buttons and SHIFT and
+// script or a signal (SIGTERM, SIGHUP) asks, the host lets go of the buttons and SHIFT and
 // types ESC whenever the program waits for no key, until the program ends
 // the orderly way (writing its records) or overstays the grace.
 #pragma once
@@ -10,6 +10,10 @@ namespace host {
 
 // Retraces that a program asked to end may take before it counts as hung.
 constexpr std::uint64_t kQuitGrace = 36'000;
+
+// SIGTERM and SIGHUP become the quit request from here on, so the game
+// ends the orderly way and writes its records.
+void quit_signals_install();
 
 class QuitRequest {
 public:

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/common/quit_signals.h"
+#include "host/common/quit.h"
 
 namespace host {
 namespace {

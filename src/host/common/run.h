@@ -3,6 +3,11 @@
 // machine booted with the host as its driver, the program run inside the
 // guard that turns a host's fault into one line and an exit status, and the
 // files closed in order at the end, a fault's end too.
+//
+// A host is a Host run by run_under_host with its HostTraits; it keeps its
+// files in OutputFiles and its quit request in QuitRequest, and a real-time
+// host adds Pacer, PendingInput, SoundFeed and ScreenWatch: what is left for
+// the host's own file is its platform's screen, sound, input and sleep.
 #pragma once
 
 #include <functional>

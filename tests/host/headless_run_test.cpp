@@ -91,9 +91,22 @@ TEST(HeadlessRun, RuntimeFaultsEndWithStatusTwo) {
     for (const auto& c : cases) {
         write_file(folder / "s.script", c.script);
         const auto r = run_program((folder / "quindel").string(),
-                                   {"--headless", "--script", "s.script"}, folder);
+                                   {"--headless", "--script", "s.script", "--wav", "fault.wav", "--record-input",
+                                    "fault.script"},
+                                   folder);
         EXPECT_EQ(r.status, 2) << c.script;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        // The files are closed at a fault's end too: a whole WAV file, and a
+        // record that replays up to the fault.
+        const std::string wav = read_file(folder / "fault.wav");
+        ASSERT_GE(wav.size(), 44u);
+        const auto riff_size = std::uint32_t(std::uint8_t(wav[4])) | std::uint32_t(std::uint8_t(wav[5])) << 8 |
+                               std::uint32_t(std::uint8_t(wav[6])) << 16 | std::uint32_t(std::uint8_t(wav[7])) << 24;
+        EXPECT_EQ(riff_size, wav.size() - 8) << c.script;
+        const auto record = lines_of(read_file(folder / "fault.script"));
+        ASSERT_FALSE(record.empty());
+        EXPECT_EQ(record.back().rfind("wait ", 0), 0u) << record.back();
     }
 }
 

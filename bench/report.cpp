@@ -5,8 +5,6 @@
 //
 //   bench_report            the table, as Markdown
 //   bench_report --session SCRIPT RESULT   (used by the report itself)
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +22,9 @@
 
 #include "host/host.h"
 #include "machine/clock.h"
+#include "support/folders.h"
+#include "support/launch.h"
+#include "support/walk.h"
 
 namespace fs = std::filesystem;
 
@@ -125,39 +126,20 @@ std::vector<Row> rows_parse(const std::string& source, const std::string& output
     return rows;
 }
 
+// What a benchmark printed, on either stream.
 std::string output_of(const fs::path& program) {
-    std::string out;
-    if (std::FILE* pipe = popen(("'" + program.string() + "' 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
+    test_support::Launch launch(program);
+    launch.timeout_seconds = 3600;
+    const test_support::Outcome outcome = test_support::launch(launch);
+    return outcome.out + outcome.err;
 }
 
 // The session: the opening to its end, then ten attempts of 20 crossings
 // with the results clicked away, then the host's ESC ends the game.
 std::string session_script() {
-    struct Step {
-        const char* button;
-        int x;
-    };
-    const Step walk[8] = {{"left", 40},  {"right", 150}, {"right", 270}, {"left", 150},
-                          {"right", 370}, {"left", 270},  {"left", 150},  {"right", 270}};
-    std::string s;
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        s += "wait-text READY!\nwait 3\npress left\nwait 1\nrelease left\nwait-text GO!\n";
-        int x = 208;
-        for (int i = 0; i < 40; ++i) {
-            const int dx = walk[i % 8].x - x;
-            x = walk[i % 8].x;
-            s += "move " + std::to_string(dx) + "\nwait " + std::to_string((std::abs(dx) + 126) / 127) +
-                 "\npress " + walk[i % 8].button + "\nwait 1\nrelease all\nwait 1\n";
-        }
-        s += "wait-text UPDATE THE\nwait 300\npress left\nwait 1\nrelease left\n";
-    }
-    return s;
+    test_support::GameScript script;
+    for (int attempt = 0; attempt < 10; ++attempt) script.full_attempt();
+    return script.text();
 }
 
 int session_child(const char* script, const char* result, char* self) {
@@ -176,40 +158,22 @@ int session_child(const char* script, const char* result, char* self) {
 // Runs the session in a copy of this program named like the game, beside
 // the game's data files, so it loads them as the game does.
 bool session_measure(const fs::path& self, std::vector<Row>& rows) {
-    const fs::path folder = fs::temp_directory_path() / ("quindel-bench-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    const fs::path data = fs::path(QUINDEL_BINARY).parent_path();
-    fs::copy_file(self, folder / "quindel");
-    for (const char* ext : {".FNT", ".C32", ".BGM"}) fs::copy_file(data / (std::string("quindel") + ext),
-                                                                     folder / (std::string("quindel") + ext));
-    std::ofstream(folder / "session.script") << session_script();
-
-    const std::string program = (folder / "quindel").string();
-    const std::string script = (folder / "session.script").string();
-    const std::string result = (folder / "result.txt").string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!std::freopen("/dev/null", "w", stdout)) _exit(127);
-        execl(program.c_str(), program.c_str(), "--session", script.c_str(), result.c_str(), nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    const test_support::GameFolder folder("bench-session", {test_support::kAllData, "", self});
+    folder.write("session.script", session_script());
+    const test_support::Outcome outcome =
+        folder.run({"--session", (folder / "session.script").string(), (folder / "result.txt").string()});
     double machine_seconds = 0, wall = 0;
     int game_status = -1;
-    std::ifstream(result) >> machine_seconds >> wall >> game_status;
-    fs::remove_all(folder);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || game_status != 0 || wall <= 0) {
-        std::fprintf(stderr, "bench_report: the session did not play through (status %d)\n", status);
+    std::ifstream(folder / "result.txt") >> machine_seconds >> wall >> game_status;
+    if (outcome.status != 0 || game_status != 0 || wall <= 0) {
+        std::fprintf(stderr, "bench_report: the session did not play through (status %d)\n", outcome.status);
         return false;
     }
     std::printf("session: %.1f s of machine time in %.3f s\n\n", machine_seconds, wall);
     rows.push_back({"bench_report", "session (opening, 10 attempts): times faster than real time",
                     machine_seconds / wall, "x", Target::kFloor, 1000, "", -1});
     rows.push_back({"bench_report", "session (opening, 10 attempts): peak memory",
-                    usage.ru_maxrss / 1024.0, "MB", Target::kCeiling, 32, "", -1});
+                    outcome.max_rss_kb / 1024.0, "MB", Target::kCeiling, 32, "", -1});
     return true;
 }
 

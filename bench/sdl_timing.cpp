@@ -11,11 +11,8 @@
 // time), when pulseaudio is installed; else SDL's dummy driver, whose clock
 // is only roughly 48 kHz, so that the sound figures then tell more about
 // that driver than about the host.
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,10 +21,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/folders.h"
+#include "support/launch.h"
+#include "support/walk.h"
+#include "support/x_server.h"
 
 namespace fs = std::filesystem;
 
@@ -41,101 +44,22 @@ long long now_ns() {
 
 void sleep_s(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
 
-std::string display;
-
-pid_t spawn(const std::vector<std::string>& args, const fs::path& folder, bool quiet) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
-        if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-        if (quiet) {
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
-        }
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-int run(const std::vector<std::string>& args) {
-    const pid_t pid = spawn(args, {}, true);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool installed(const char* program) {
-    return run({"sh", "-c", std::string("command -v ") + program + " >/dev/null"}) == 0;
-}
-
-// A PulseAudio server of our own with one null sink; -1 if none started.
-pid_t start_pulseaudio(const fs::path& folder) {
+// A PulseAudio server of our own with one null sink; none if it did not
+// start.
+std::unique_ptr<test_support::Running> start_pulseaudio(const fs::path& folder) {
     const std::string socket = (folder / "pulse-native").string();
-    const pid_t pid = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                             "-L", "module-null-sink sink_name=bench rate=48000", "-L",
-                             "module-native-protocol-unix auth-anonymous=1 socket=" + socket},
-                            folder, true);
+    test_support::Launch launch("pulseaudio",
+                                {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "-L",
+                                 "module-null-sink sink_name=bench rate=48000", "-L",
+                                 "module-native-protocol-unix auth-anonymous=1 socket=" + socket},
+                                folder);
+    launch.timeout_seconds = 0;
+    auto pulse = std::make_unique<test_support::Running>(launch);
     for (int i = 0; i < 100 && !fs::exists(socket); ++i) sleep_s(0.05);
-    if (!fs::exists(socket)) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
+    if (!fs::exists(socket)) return nullptr;
     setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
     setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-    return pid;
-}
-
-pid_t start_xvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        std::freopen("/dev/null", "w", stderr);
-        execlp("Xvfb", "Xvfb", "-displayfd", std::to_string(fds[1]).c_str(), "-screen", "0", "1600x1200x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char buf[16];
-    while (number.find('\n') == std::string::npos && poll(&p, 1, 10'000) > 0) {
-        const ssize_t n = read(fds[0], buf, sizeof buf);
-        if (n <= 0) break;
-        number.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos) return -1;
-    display = ":" + std::to_string(std::atoi(number.c_str()));
-    return pid;
-}
-
-// The walk of 20 crossings (one count per pixel at scale 1), as xdotool words.
-std::vector<std::string> walk() {
-    static constexpr int kButtons[8] = {1, 3, 3, 1, 3, 1, 1, 3};
-    static constexpr int kZoneX[8] = {40, 150, 270, 150, 370, 270, 150, 270};
-    std::vector<std::string> c{"xdotool"};
-    int x = 208;
-    for (int step = 0; step < 40; ++step) {
-        const int s = step % 8;
-        if (kZoneX[s] != x) {
-            for (const std::string w : {"mousemove_relative", "--"}) c.push_back(w);
-            c.push_back(std::to_string(kZoneX[s] - x));
-            for (const std::string w : {"0", "sleep", "0.04"}) c.push_back(w);
-            x = kZoneX[s];
-        }
-        const std::string b = std::to_string(kButtons[s]);
-        for (const std::string& w : {std::string("mousedown"), b, std::string("sleep"), std::string("0.06"),
-                                    std::string("mouseup"), b, std::string("sleep"), std::string("0.04")})
-            c.push_back(w);
-    }
-    return c;
+    return pulse;
 }
 
 struct Row {
@@ -187,23 +111,24 @@ std::pair<double, double> timer_lateness() {
 
 int main(int argc, char** argv) {
     const double minutes = argc > 1 ? std::atof(argv[1]) : 1.0;
-    const fs::path folder = fs::temp_directory_path() / ("quindel-bench-sdl-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    const fs::path build = fs::path(QUINDEL_BINARY).parent_path();
-    fs::copy_file(QUINDEL_BINARY, folder / "quindel");
-    for (const char* data : {"quindel.FNT", "quindel.C32", "quindel.BGM"})
-        if (fs::exists(build / data)) fs::copy_file(build / data, folder / data);
-    pid_t pulse = -1;
-    if (!std::getenv("SDL_AUDIODRIVER") && installed("pulseaudio")) pulse = start_pulseaudio(folder);
+    const test_support::GameFolder folder("bench-sdl-timing");
+    std::unique_ptr<test_support::Running> pulse;
+    if (!std::getenv("SDL_AUDIODRIVER") && test_support::program_available("pulseaudio"))
+        pulse = start_pulseaudio(folder.path());
     if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-    const pid_t xvfb = start_xvfb();
-    if (xvfb < 0) {
-        std::fprintf(stderr, "bench_sdl_timing: cannot start Xvfb\n");
+    test_support::XServer x;
+    std::string why;
+    if (!x.start(1600, 1200, why)) {
+        std::fprintf(stderr, "bench_sdl_timing: cannot start Xvfb: %s\n", why.c_str());
         return 1;
     }
+    const auto run = [&x](const std::vector<std::string>& command) { x.run(command); };
     const long long started = now_ns();
-    const pid_t game = spawn({(folder / "quindel").string(), "--scale", "1", "--timing-log", "timing.log"}, folder, true);
+    test_support::Launch launch(folder.program(), {"--scale", "1", "--timing-log", "timing.log"}, folder.path());
+    launch.environment = {x.display_env()};
+    launch.timeout_seconds = 0;
+    test_support::Running game(launch);
     run({"xdotool", "search", "--sync", "--name", "^Quindel"});
     // SHIFT held at the start skips the opening picture: then READY!.
     run({"xdotool", "keydown", "shift"});
@@ -220,20 +145,18 @@ int main(int argc, char** argv) {
         run({"xdotool", "click", "1"});  // READY! -> countdown
         sleep_s(3.6);
         const long long a = now_ns();
-        run(walk());
+        run(test_support::walk_xdotool(40));
         attempts.push_back({a, now_ns()});
         sleep_s(4.0);                    // results and their song
         run({"xdotool", "click", "1"});  // back to READY!
         sleep_s(0.5);
     }
-    kill(game, SIGTERM);
-    int status = 0;
-    waitpid(game, &status, 0);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
-    if (pulse > 0) {
-        kill(pulse, SIGTERM);
-        waitpid(pulse, nullptr, 0);
+    game.signal(SIGTERM);
+    game.wait();
+    x.stop();
+    if (pulse) {
+        pulse->signal(SIGTERM);
+        pulse->wait();
     }
 
     std::ifstream log(folder / "timing.log");
@@ -250,7 +173,6 @@ int main(int argc, char** argv) {
             r.starved >> r.dropped >> r.padded >> r.resyncs >> r.woke;
         rows.push_back(r);
     }
-    fs::remove_all(folder);
     if (rows.size() < 100) {
         std::fprintf(stderr, "bench_sdl_timing: the game ran too briefly (%zu retraces)\n", rows.size());
         return 1;

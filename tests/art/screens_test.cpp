@@ -7,14 +7,12 @@
 // QUINDEL_UPDATE_REFERENCES=1: it then writes the new references into
 // tests/art/data/. On a mismatch the actual screenshot is kept beside the
 // build as art_actual_<name>.png for a look.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "art_fixture.h"
+#include "support/folders.h"
+#include "support/walk.h"
 
 namespace art_test {
 namespace {
@@ -34,30 +32,15 @@ std::uint32_t shown(const std::uint8_t entry[3]) {
 
 class GameRun {
 public:
-    explicit GameRun(const std::string& name)
-        : folder_(fs::temp_directory_path() / ("art_" + name + "_" + std::to_string(::getpid()))) {
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        fs::copy_file(QUINDEL_BINARY, folder_ / "quindel");
-        for (const char* ext : {".FNT", ".C32", ".BGM"}) {
-            const fs::path data = fs::path(QUINDEL_BUILD_DIR) / (std::string("quindel") + ext);
-            if (fs::exists(data)) fs::copy_file(data, folder_ / data.filename());
-        }
-    }
-    ~GameRun() { fs::remove_all(folder_); }
+    explicit GameRun(const std::string& name) : folder_("art-" + name) {}
 
     // Runs the script; the exit status, and the program's output in `log`.
     int run(const std::string& script, std::string& log) {
-        std::ofstream(folder_ / "script.txt") << script;
-        const std::string command = "'" + (folder_ / "quindel").string() + "' --headless --script '" +
-                                    (folder_ / "script.txt").string() + "' > '" +
-                                    (folder_ / "log.txt").string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        std::ifstream in(folder_ / "log.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        log = text.str();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        folder_.write("script.txt", script);
+        const test_support::Outcome outcome =
+            folder_.run({"--headless", "--script", (folder_ / "script.txt").string()});
+        log = outcome.out + outcome.err;
+        return outcome.status;
     }
 
     media::Image screenshot(const std::string& name) const {
@@ -69,7 +52,7 @@ public:
     fs::path path(const std::string& name) const { return folder_ / name; }
 
 private:
-    fs::path folder_;
+    test_support::GameFolder folder_;
 };
 
 // Pixels that differ between two images of the same size, and the first.
@@ -143,25 +126,22 @@ TEST_F(Screens, PlayScreenShowsTheFigureAstride) {
 // The walk through the eight steps: after each, the playfield shows exactly
 // the new pose on a clean field.
 TEST_F(Screens, WalkLeavesOnlyTheNewPose) {
-    struct Step {
-        const char* button;
-        int move;  // counts; one count is one pixel at the default sensitivity
+    // The pose after each step state: the patterns and x of either foot.
+    struct Pose {
         int left_pattern, left_x, right_pattern, right_x;
     };
-    // From x 208 to zones 1, 2, 3, 2, 4, 3, 2, 3.
-    const Step steps[] = {
-        {"left", -168, 29, 16, 30, 208},  {"right", 100, 27, 16, 28, 80},
-        {"right", 130, 29, 16, 30, 208},  {"left", -130, 27, 144, 28, 208},
-        {"right", 230, 29, 144, 30, 336}, {"left", -100, 27, 272, 28, 336},
-        {"left", -130, 29, 144, 30, 336}, {"right", 130, 27, 144, 28, 208},
+    const Pose poses[] = {
+        {29, 16, 30, 208},  {27, 16, 28, 80},   {29, 16, 30, 208},  {27, 144, 28, 208},
+        {29, 144, 30, 336}, {27, 272, 28, 336}, {29, 144, 30, 336}, {27, 144, 28, 208},
     };
     // The click is held a few retraces: the attempt sets the mouse up for
     // two retraces after showing READY! before it looks at the buttons.
     std::string script = "shift down\nwait-text READY!\nshift up\npress left\nwait 4\nrelease left\n"
                          "wait-text GO!\n";
+    test_support::Walk walk;
     for (int i = 0; i < 8; ++i) {
-        script += "move " + std::to_string(steps[i].move) + "\nwait 3\npress " + steps[i].button +
-                  "\nwait 3\nrelease all\nwait 1\nscreenshot step" + std::to_string(i) + ".png\n";
+        test_support::step_script(walk.next(), {.settle = 1, .hold = 3, .gap = 1}, script);
+        script += "screenshot step" + std::to_string(i) + ".png\n";
     }
     GameRun game("walk");
     std::string log;
@@ -173,8 +153,8 @@ TEST_F(Screens, WalkLeavesOnlyTheNewPose) {
         ASSERT_EQ(shot.width, machine::kScreenWidth);
         fill_screen(0);
         fill_box(2, 48, 49, 175, kPlayfieldColour);
-        pattern_put(steps[i].left_x, 48, steps[i].left_pattern, 2);
-        pattern_put(steps[i].right_x, 48, steps[i].right_pattern, 2);
+        pattern_put(poses[i].left_x, 48, poses[i].left_pattern, 2);
+        pattern_put(poses[i].right_x, 48, poses[i].right_pattern, 2);
         media::Image fresh = shot;
         for (int y = 48; y <= 175; ++y)
             for (int x = 16; x <= 399; ++x)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "faults/fault_fixture.h"
-#include "support/run_program.h"
+#include "support/folders.h"
 
 namespace faults {
 namespace {

@@ -1,19 +1,27 @@
-// A test's own folder with a copy of the game, removed afterwards, and the
-// records a full attempt of the scripted walk makes.
+// A test's own folder with a copy of the game, and the records a full
+// attempt of the scripted walk makes.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
-#include "faults/game_run.h"
-#include "faults/game_script.h"
 #include "records/record_file.h"
-#include "support/run_program.h"
+#include "support/folders.h"
+#include "support/launch.h"
+#include "support/walk.h"
 
 namespace faults {
+
+using test_support::GameScript;
+using test_support::kFullAttemptSeconds;
+using test_support::Launch;
+using test_support::Outcome;
+
+constexpr const char* kProgram = "quindel";
 
 // A stored record worse than the scripted walk's, so an attempt improves it
 // and the game has something to write.
@@ -31,24 +39,23 @@ class GameFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '-';
-        folder_ = std::filesystem::canonical(game_folder_make(name));
+        game_ = std::make_unique<test_support::GameFolder>(std::string("faults-") + info->test_suite_name() +
+                                                           "-" + info->name());
+        folder_ = game_->path();
     }
-    void TearDown() override { folder_remove(folder_); }
+    void TearDown() override { game_.reset(); }
 
     std::filesystem::path path(const std::string& name) const { return folder_ / name; }
     std::filesystem::path records_path() const { return path("quindel.SCR"); }
 
     // Runs the game with `script` (written into the folder).
     Outcome play(const GameScript& script, Launch launch = {}) {
-        test_support::write_file(path("play.script"), script.text());
-        launch.folder = folder_;
+        game_->write("play.script", script.text());
         launch.args = {"--headless", "--script", "play.script"};
-        return game_run(launch);
+        return game_->run(launch);
     }
 
+    std::unique_ptr<test_support::GameFolder> game_;
     std::filesystem::path folder_;
 };
 

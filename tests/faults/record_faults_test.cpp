@@ -10,7 +10,7 @@
 #include <random>
 
 #include "faults/fault_fixture.h"
-#include "support/run_program.h"
+#include "support/folders.h"
 
 namespace faults {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "faults/fault_fixture.h"
-#include "support/run_program.h"
+#include "support/folders.h"
 
 namespace faults {
 namespace {

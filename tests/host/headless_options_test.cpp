@@ -4,17 +4,22 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "support/run_program.h"
+#include "support/folders.h"
+#include "support/launch.h"
 
 namespace {
 
-using test_support::fresh_folder;
-using test_support::run_program;
-using test_support::write_file;
+using test_support::launch;
+using test_support::TestFolder;
+
+// The program the build made, run in `folder`.
+test_support::Outcome run_program(const std::vector<std::string>& args, const TestFolder& folder) {
+    return launch(test_support::Launch(QUINDEL_BINARY, args, folder.path()));
+}
 
 TEST(HeadlessHost, FaultsEndWithStatusTwoAndOneLine) {
-    const auto folder = fresh_folder("host-faults");
-    write_file(folder / "bad.script", "wait 1\nfly away\n");
+    const TestFolder folder("host-faults");
+    folder.write("bad.script", "wait 1\nfly away\n");
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -33,7 +38,7 @@ TEST(HeadlessHost, FaultsEndWithStatusTwoAndOneLine) {
         {{"--headless", "--timing-log", "t.log"}, "quindel: --timing-log: the headless host keeps no timing log"},
     };
     for (const auto& c : cases) {
-        const auto r = run_program(QUINDEL_BINARY, c.args, folder);
+        const auto r = run_program(c.args, folder);
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -43,8 +48,8 @@ TEST(HeadlessHost, FaultsEndWithStatusTwoAndOneLine) {
 }
 
 TEST(HeadlessHost, HelpListsTheHostOptions) {
-    const auto folder = fresh_folder("host-help");
-    const auto r = run_program(QUINDEL_BINARY, {"--help"}, folder);
+    const TestFolder folder("host-help");
+    const auto r = run_program({"--help"}, folder);
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--headless", "--script", "--record-input", "--wav", "--beeper-log",
                                "--timer-clock", "--scale", "--fullscreen", "--mute"})

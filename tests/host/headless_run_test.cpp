@@ -5,51 +5,26 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
-#include <sstream>
 
 #include "media/png_file.h"
 #include "scenarios/scenario.h"
-#include "support/run_program.h"
+#include "support/folders.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::fresh_folder;
-using test_support::read_file;
-using test_support::run_program;
-using test_support::write_file;
-
-// A folder holding a copy of the game with its data files, as a player has it.
-fs::path game_folder(const std::string& name, const std::string& sub = "") {
-    const auto folder = fresh_folder(name) / sub;
-    fs::create_directories(folder);
-    fs::copy_file(QUINDEL_BINARY, folder / "quindel");
-    for (const char* data : {"quindel.FNT", "quindel.C32", "quindel.BGM"}) {
-        const fs::path source = fs::path(QUINDEL_BUILD_DIR) / data;
-        if (fs::exists(source)) fs::copy_file(source, folder / data);
-    }
-    return folder;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using namespace test_support;
 
 TEST(HeadlessRun, ScriptDrivesTheGameAndEveryOutputIsWritten) {
-    const auto folder = game_folder("host-run");
-    write_file(folder / "run.script",
+    const GameFolder folder("host-run");
+    folder.write("run.script",
                "shift down\n"
                "wait-text READY!\n"
                "screenshot ready.png\n"
                "text ready.txt\n"
                "attrs ready.attrs\n");
-    const auto r = run_program((folder / "quindel").string(),
-                               {"--headless", "--script", "run.script", "--wav", "run.wav",
-                                "--beeper-log", "beeper.log"},
-                               folder);
+    const auto r = folder.run(
+        {"--headless", "--script", "run.script", "--wav", "run.wav", "--beeper-log", "beeper.log"});
     ASSERT_EQ(r.status, 0) << r.err;
 
     media::Image shot;
@@ -77,7 +52,7 @@ TEST(HeadlessRun, ScriptDrivesTheGameAndEveryOutputIsWritten) {
 }
 
 TEST(HeadlessRun, RuntimeFaultsEndWithStatusTwo) {
-    const auto folder = game_folder("host-run-faults");
+    const GameFolder folder("host-run-faults");
     struct Case {
         const char* script;
         const char* message;
@@ -89,11 +64,9 @@ TEST(HeadlessRun, RuntimeFaultsEndWithStatusTwo) {
         {"wait 2\ntext no/such/folder/x.txt\n", "quindel: s.script:2: cannot write"},
     };
     for (const auto& c : cases) {
-        write_file(folder / "s.script", c.script);
-        const auto r = run_program((folder / "quindel").string(),
-                                   {"--headless", "--script", "s.script", "--wav", "fault.wav", "--record-input",
-                                    "fault.script"},
-                                   folder);
+        folder.write("s.script", c.script);
+        const auto r =
+            folder.run({"--headless", "--script", "s.script", "--wav", "fault.wav", "--record-input", "fault.script"});
         EXPECT_EQ(r.status, 2) << c.script;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -111,11 +84,9 @@ TEST(HeadlessRun, RuntimeFaultsEndWithStatusTwo) {
 }
 
 TEST(HeadlessRun, LoadingMessageNamesAPathOfJapaneseCharacters) {
-    const auto folder = game_folder("host-run-japanese", "ゲーム");
-    fs::remove(folder / "quindel.BGM");
-    write_file(folder / "s.script", "shift down\nwait-text READY!\n");
-    const auto r = run_program((folder / "quindel").string(), {"--headless", "--script", "s.script"},
-                               folder);
+    const GameFolder folder("host-run-japanese", {kFont | kPatterns, "ゲーム"});
+    folder.write("s.script", "shift down\nwait-text READY!\n");
+    const auto r = folder.run({"--headless", "--script", "s.script"});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string expected = (folder / "quindel.BGM").string() + "がオープンできません";
     EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
@@ -143,24 +114,22 @@ TEST(HeadlessRun, RecordedInputReplaysToTheSameRun) {
             read_file(fs::path(QUINDEL_SOURCE_DIR) / "tests/scenarios/data" / (std::string(c.scenario) + ".script")),
             attempts);
         // Plays `script` in a fresh copy of the game, recording what it played.
-        const auto play = [&](const std::string& folder_name, const std::string& script_text,
-                              const std::string& record_to) {
-            const auto folder = game_folder(folder_name);
-            write_file(folder / "s.script", script_text);
-            const auto r = run_program((folder / "quindel").string(),
-                                       {"--headless", "--script", "s.script", "--record-input", record_to,
-                                        "--beeper-log", "beeper.log", "--wav", "sound.wav"},
-                                       folder);
+        const auto play = [](const GameFolder& folder, const std::string& script_text, const std::string& record_to) {
+            folder.write("s.script", script_text);
+            const auto r = folder.run({"--headless", "--script", "s.script", "--record-input", record_to,
+                                       "--beeper-log", "beeper.log", "--wav", "sound.wav"});
             EXPECT_EQ(r.status, 0) << r.err;
-            return std::make_pair(folder, r);
+            return r;
         };
-        const auto [played, first] = play(std::string("host-record-") + c.scenario, script, "rec.script");
+        const GameFolder played(std::string("host-record-") + c.scenario);
+        const auto first = play(played, script, "rec.script");
         const std::string record = read_file(played / "rec.script");
         // Retrace by retrace: no waiting for texts in a record.
         EXPECT_EQ(record.find("wait-text"), std::string::npos) << record;
         EXPECT_NE(record.find("\nquit\n"), std::string::npos) << record;
 
-        const auto [replayed, second] = play(std::string("host-replay-") + c.scenario, record, "again.script");
+        const GameFolder replayed(std::string("host-replay-") + c.scenario);
+        const auto second = play(replayed, record, "again.script");
         EXPECT_EQ(second.out, first.out);
         EXPECT_EQ(second.err, first.err);
         for (const char* file : {"beeper.log", "sound.wav", "quindel.SCR"}) {

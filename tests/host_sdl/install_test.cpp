@@ -5,21 +5,22 @@
 #include <filesystem>
 
 #include "media/png_file.h"
-#include "support/run_program.h"
+#include "support/folders.h"
+#include "support/launch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::fresh_folder;
+using test_support::launch;
 using test_support::read_file;
-using test_support::run_program;
+using test_support::TestFolder;
 
 TEST(Install, GameAndDataInOneFolderLinkedFromBin) {
-    const fs::path prefix = fresh_folder("sdl-install") / "prefix";
-    const auto r = run_program("/bin/sh", {"-c", "cmake --install '" QUINDEL_BUILD_DIR "' --prefix '" +
-                                                     prefix.string() + "' > install.log 2>&1"},
-                               prefix.parent_path());
-    ASSERT_EQ(r.status, 0) << read_file(prefix.parent_path() / "install.log");
+    const TestFolder install("sdl-install");
+    const fs::path prefix = install / "prefix";
+    const auto r = launch(
+        test_support::Launch("cmake", {"--install", QUINDEL_BUILD_DIR, "--prefix", prefix.string()}, install.path()));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
 
     const fs::path bin = prefix / "bin" / "quindel";
     ASSERT_TRUE(fs::is_symlink(bin));
@@ -30,8 +31,8 @@ TEST(Install, GameAndDataInOneFolderLinkedFromBin) {
 
     // Started through the link from another folder, it finds its data (no
     // loading message) and keeps its records beside itself.
-    const fs::path elsewhere = fresh_folder("sdl-install-run");
-    const auto run = run_program(bin, {"--headless"}, elsewhere);
+    const TestFolder elsewhere("sdl-install-run");
+    const auto run = launch(test_support::Launch(bin, {"--headless"}, elsewhere.path()));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
 

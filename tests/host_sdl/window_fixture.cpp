@@ -26,18 +26,6 @@ bool read_xwd(const std::string& data, WindowPicture& picture) {
     return true;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const auto end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return lines;
-}
-
 std::string last_line(const std::string& text) {
     const auto end = text.find_last_not_of('\n');
     if (end == std::string::npos) return "";
@@ -47,7 +35,7 @@ std::string last_line(const std::string& text) {
 }
 
 void Window::SetUpTestSuite() {
-    server_ = new XServer;
+    server_ = new test_support::XServer;
     if (!server_->start(1600, 1200, why_)) {
         delete server_;
         server_ = nullptr;
@@ -61,7 +49,7 @@ void Window::TearDownTestSuite() {
 
 void Window::SetUp() {
     if (!server_) GTEST_SKIP() << why_;
-    if (!program_available("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    if (!test_support::program_available("xdotool")) GTEST_SKIP() << "xdotool is not installed";
 }
 
 }  // namespace host_sdl_test

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "x_server.h"
+#include "support/x_server.h"
 
 namespace host_sdl_test {
 
@@ -22,7 +22,6 @@ struct WindowPicture {
 };
 
 bool read_xwd(const std::string& data, WindowPicture& picture);
-std::vector<std::string> lines_of(const std::string& text);
 std::string last_line(const std::string& text);
 
 class Window : public ::testing::Test {
@@ -35,7 +34,7 @@ protected:
     }
     static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-    inline static XServer* server_ = nullptr;
+    inline static test_support::XServer* server_ = nullptr;
     inline static std::string why_;
 };
 

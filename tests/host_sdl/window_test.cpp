@@ -11,20 +11,24 @@
 
 #include "media/png_file.h"
 #include "run_hosts.h"
-#include "support/run_program.h"
+#include "support/folders.h"
+#include "support/launch.h"
 #include "window_fixture.h"
 
 namespace {
 
 using namespace host_sdl_test;
-using test_support::fresh_folder;
+using test_support::lines_of;
+using test_support::program_available;
 using test_support::read_file;
+using test_support::Running;
+using test_support::TestFolder;
 
 TEST_F(Window, MouseMotionIsOneCountPerScreenPixelClicksAreNotLostAndEscEnds) {
-    const auto folder = fresh_folder("sdl-mouse");
-    Child child = start_host({"--scale", "2", "frames.log"}, folder, env());
+    const TestFolder folder("sdl-mouse");
+    Running child(host_launch({"--scale", "2", "frames.log"}, folder.path(), env()));
     const std::string id = server_->find_window("Quindel", 10);
-    ASSERT_FALSE(id.empty()) << read_file(folder / "stderr.txt");
+    ASSERT_FALSE(id.empty()) << child.err();
     pause(300);
     // Clicks far shorter than a retrace: each is seen at one retrace at least.
     server_->run({"xdotool", "click", "--repeat", "3", "--delay", "80", "1"});
@@ -35,7 +39,7 @@ TEST_F(Window, MouseMotionIsOneCountPerScreenPixelClicksAreNotLostAndEscEnds) {
     server_->run({"xdotool", "mousemove_relative", "--", "0", "-9"});
     pause(200);
     server_->run({"xdotool", "key", "Escape"});
-    EXPECT_EQ(wait_host(child, 10), 0) << read_file(folder / "stderr.txt");
+    EXPECT_EQ(child.wait().status, 0) << child.err();
     // 20 window pixels at scale 2 are 10 counts; -9 are -4 and a half
     // carried. The demo's ratio gives one pixel per count.
     const std::string last = last_line(read_file(folder / "frames.log"));
@@ -59,10 +63,10 @@ namespace {
 
 TEST_F(Window, ShowsTheComposedScreenSharpAtItsScaleLetterboxedAndF12SavesIt) {
     if (!program_available("xwd")) GTEST_SKIP() << "xwd (x11-apps) is not installed";
-    const auto folder = fresh_folder("sdl-picture");
-    Child child = start_host({"--scale", "2", "frames.log"}, folder, env());
+    const TestFolder folder("sdl-picture");
+    Running child(host_launch({"--scale", "2", "frames.log"}, folder.path(), env()));
     const std::string id = server_->find_window("Quindel", 10);
-    ASSERT_FALSE(id.empty()) << read_file(folder / "stderr.txt");
+    ASSERT_FALSE(id.empty()) << child.err();
     pause(300);
     server_->run({"xdotool", "mousemove_relative", "--", "40", "20"});  // the box to (340, 210)
     pause(300);
@@ -78,17 +82,17 @@ TEST_F(Window, ShowsTheComposedScreenSharpAtItsScaleLetterboxedAndF12SavesIt) {
     server_->run({"xdotool", "mousemove_relative", "--", "10", "0"});
     pause(200);
     server_->run({"xdotool", "key", "Escape"});
-    ASSERT_EQ(wait_host(child, 10), 0) << read_file(folder / "stderr.txt");
+    ASSERT_EQ(child.wait().status, 0) << child.err();
     const std::string last = last_line(read_file(folder / "frames.log"));
     EXPECT_EQ(last.substr(last.find(' ') + 1), "350 210 0 0 27");
 
     std::string shot;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
         const std::string name = entry.path().filename();
         // quindel_YYYY-MM-DD_HH-MM-SS.png
         if (name.rfind("quindel_", 0) == 0 && name.size() == 31 && name.substr(27) == ".png") shot = entry.path();
     }
-    ASSERT_FALSE(shot.empty()) << read_file(folder / "stderr.txt");
+    ASSERT_FALSE(shot.empty()) << child.err();
     media::Image png;
     ASSERT_TRUE(media::png_read(shot, png));
     ASSERT_EQ(png.width, 640);
@@ -121,10 +125,10 @@ TEST_F(Window, ShowsTheComposedScreenSharpAtItsScaleLetterboxedAndF12SavesIt) {
 }
 
 TEST_F(Window, RecordedGameReplaysHeadlessToTheSameFrames) {
-    const auto folder = fresh_folder("sdl-record");
-    Child child = start_host({"--scale", "1", "--record-input", "game.script", "window.log", "100000"}, folder,
-                             env());
-    ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << read_file(folder / "stderr.txt");
+    const TestFolder folder("sdl-record");
+    Running child(host_launch({"--scale", "1", "--record-input", "game.script", "window.log", "100000"},
+                              folder.path(), env()));
+    ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
     pause(200);
     const std::vector<std::vector<std::string>> actions = {
         {"mousemove_relative", "--", "30", "10"}, {"mousedown", "1"},      {"mousemove_relative", "--", "-50", "3"},
@@ -140,13 +144,13 @@ TEST_F(Window, RecordedGameReplaysHeadlessToTheSameFrames) {
     }
     pause(200);
     // The quit request ends it: ESC at every retrace, replayed as `quit`.
-    kill(child.pid, SIGTERM);
-    ASSERT_EQ(wait_host(child, 10), 0) << read_file(folder / "stderr.txt");
+    child.signal(SIGTERM);
+    ASSERT_EQ(child.wait().status, 0) << child.err();
     const std::string script = read_file(folder / "game.script");
     EXPECT_NE(script.find("\nquit\n"), std::string::npos) << script;
 
-    Child replay = start_host({"--headless", "--script", "game.script", "headless.log", "100000"}, folder, {});
-    ASSERT_EQ(wait_host(replay, 30), 0) << read_file(folder / "stderr.txt");
+    Running replay(host_launch({"--headless", "--script", "game.script", "headless.log", "100000"}, folder.path(), {}));
+    ASSERT_EQ(replay.wait().status, 0) << replay.err();
     const auto window = lines_of(read_file(folder / "window.log"));
     const auto headless = lines_of(read_file(folder / "headless.log"));
     ASSERT_GT(window.size(), 20u);
@@ -160,35 +164,35 @@ TEST_F(Window, RecordedGameReplaysHeadlessToTheSameFrames) {
 
 TEST_F(Window, TermAndHangupEndTheGameTheOrderlyWayAndCtrlCDoesNot) {
     for (const int sig : {SIGTERM, SIGHUP}) {
-        const auto folder = fresh_folder("sdl-signal-" + std::to_string(sig));
-        Child child = start_host({"frames.log"}, folder, env());
-        ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << read_file(folder / "stderr.txt");
+        const TestFolder folder("sdl-signal-" + std::to_string(sig));
+        Running child(host_launch({"frames.log"}, folder.path(), env()));
+        ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
         pause(200);
-        kill(child.pid, SIGINT);
+        child.signal(SIGINT);
         pause(200);
-        kill(child.pid, sig);
-        EXPECT_EQ(wait_host(child, 10), 0) << sig << read_file(folder / "stderr.txt");
+        child.signal(sig);
+        EXPECT_EQ(child.wait().status, 0) << sig << child.err();
         const std::string last = last_line(read_file(folder / "frames.log"));
         EXPECT_EQ(last.substr(last.size() - 3), " 27") << sig;
     }
 }
 
 TEST_F(Window, SoundReachesTheCardWhileTheButtonIsHeld) {
-    const auto folder = fresh_folder("sdl-sound");
+    const TestFolder folder("sdl-sound");
     auto e = env();
     e.push_back("SDL_AUDIODRIVER=disk");
     e.push_back("SDL_DISKAUDIOFILE=" + (folder / "card.raw").string());
-    Child child = start_host({"frames.log"}, folder, e);
-    ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << read_file(folder / "stderr.txt");
+    Running child(host_launch({"frames.log"}, folder.path(), e));
+    ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
     pause(300);
     server_->run({"xdotool", "mousedown", "1"});
     pause(600);
     server_->run({"xdotool", "mouseup", "1"});
     pause(200);
     server_->run({"xdotool", "key", "Escape"});
-    ASSERT_EQ(wait_host(child, 10), 0) << read_file(folder / "stderr.txt");
+    ASSERT_EQ(child.wait().status, 0) << child.err();
     // Nothing from the host (SDL's disk driver announces itself).
-    for (const auto& line : lines_of(read_file(folder / "stderr.txt")))
+    for (const auto& line : lines_of(child.err()))
         EXPECT_EQ(line.rfind("CRITICAL: ", 0), 0u) << line;
 
     const std::string raw = read_file(folder / "card.raw");
@@ -221,20 +225,20 @@ TEST_F(Window, SoundReachesTheCardWhileTheButtonIsHeld) {
 }
 
 TEST_F(Window, MuteLeavesTheCardAloneAndTheWavStillRecords) {
-    const auto folder = fresh_folder("sdl-mute");
+    const TestFolder folder("sdl-mute");
     auto e = env();
     e.push_back("SDL_AUDIODRIVER=disk");
     e.push_back("SDL_DISKAUDIOFILE=" + (folder / "card.raw").string());
-    Child child = start_host({"--mute", "--wav", "heard.wav", "frames.log"}, folder, e);
-    ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << read_file(folder / "stderr.txt");
+    Running child(host_launch({"--mute", "--wav", "heard.wav", "frames.log"}, folder.path(), e));
+    ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
     pause(300);
     server_->run({"xdotool", "mousedown", "1"});
     pause(300);
     server_->run({"xdotool", "mouseup", "1"});
     server_->run({"xdotool", "key", "Escape"});
-    ASSERT_EQ(wait_host(child, 10), 0) << read_file(folder / "stderr.txt");
+    ASSERT_EQ(child.wait().status, 0) << child.err();
     EXPECT_FALSE(std::filesystem::exists(folder / "card.raw"));
-    EXPECT_EQ(read_file(folder / "stderr.txt"), "");
+    EXPECT_EQ(child.err(), "");
     const std::string wav = read_file(folder / "heard.wav");
     ASSERT_GT(wav.size(), 44u + 48000);  // at least half a second of 16-bit samples
     int loudest = 0;
@@ -245,15 +249,15 @@ TEST_F(Window, MuteLeavesTheCardAloneAndTheWavStillRecords) {
 }
 
 TEST_F(Window, WithoutASoundDeviceTheGameRunsSilentWithOneLine) {
-    const auto folder = fresh_folder("sdl-no-sound");
+    const TestFolder folder("sdl-no-sound");
     auto e = env();
     e.push_back("SDL_AUDIODRIVER=no-such-driver");
-    Child child = start_host({"frames.log"}, folder, e);
-    ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << read_file(folder / "stderr.txt");
+    Running child(host_launch({"frames.log"}, folder.path(), e));
+    ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
     pause(300);
     server_->run({"xdotool", "key", "Escape"});
-    ASSERT_EQ(wait_host(child, 10), 0) << read_file(folder / "stderr.txt");
-    const std::string err = read_file(folder / "stderr.txt");
+    ASSERT_EQ(child.wait().status, 0) << child.err();
+    const std::string err = child.err();
     EXPECT_EQ(err.rfind("quindel: no sound (", 0), 0u) << err;
     const std::string end = "); the game plays silent\n";
     EXPECT_EQ(err.substr(err.size() - end.size()), end) << err;
@@ -261,10 +265,10 @@ TEST_F(Window, WithoutASoundDeviceTheGameRunsSilentWithOneLine) {
 }
 
 TEST(NoDisplay, OneLineWithTheReasonAndStatusOne) {
-    const auto folder = fresh_folder("sdl-no-display");
-    Child child = start_host({"frames.log"}, folder, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
-    EXPECT_EQ(wait_host(child, 10), 1);
-    const std::string err = read_file(folder / "stderr.txt");
+    const TestFolder folder("sdl-no-display");
+    Running child(host_launch({"frames.log"}, folder.path(), {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}));
+    EXPECT_EQ(child.wait().status, 1);
+    const std::string err = child.err();
     EXPECT_EQ(err.rfind("quindel: cannot open a window: ", 0), 0u) << err;
     EXPECT_NE(err.find(" (use --headless to run without one)\n"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -278,7 +282,7 @@ namespace {
 // The output files are opened alike in every host: all before the program
 // runs, so one that cannot be written stops the run with one line.
 TEST(HostOutputs, AFileThatCannotBeWrittenStopsEitherHostBeforeItRuns) {
-    const auto folder = fresh_folder("host-outputs");
+    const TestFolder folder("host-outputs");
     struct Case {
         const char* option;
         const char* message;
@@ -296,9 +300,9 @@ TEST(HostOutputs, AFileThatCannotBeWrittenStopsEitherHostBeforeItRuns) {
             std::vector<std::string> args{c.option, "/no/such/folder/out", "frames.log"};
             if (headless) args.insert(args.begin(), "--headless");
             // Found before any window is opened, with or without a display.
-            Child child = start_host(args, folder, {"DISPLAY="});
-            EXPECT_EQ(wait_host(child, 10), 2) << c.option << (headless ? " headless" : "");
-            EXPECT_EQ(read_file(folder / "stderr.txt"), c.message);
+            Running child(host_launch(args, folder.path(), {"DISPLAY="}));
+            EXPECT_EQ(child.wait().status, 2) << c.option << (headless ? " headless" : "");
+            EXPECT_EQ(child.err(), c.message);
             EXPECT_FALSE(std::filesystem::exists(folder / "frames.log")) << c.option;
         }
     }

@@ -14,8 +14,6 @@
 // and lap times the game must show.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -28,7 +26,8 @@
 
 #include "media/png_file.h"
 #include "records/record_file.h"
-#include "support/run_program.h"
+#include "support/folders.h"
+#include "support/walk.h"
 
 namespace scenario {
 
@@ -37,37 +36,18 @@ namespace fs = std::filesystem;
 using test_support::read_file;
 using test_support::write_file;
 
-// The walk of the step table: for each step state the button and the x the
-// foot goes to (one x in each zone).
+// The walk and the run ticks it has reached: the tick of the last retrace
+// passed and the tick of every crossing.
 struct Walker {
-    static constexpr int kButtons[8] = {1, 2, 2, 1, 2, 1, 1, 2};
-    static constexpr int kZones[8] = {1, 2, 3, 2, 4, 3, 2, 3};
-    static constexpr bool kCounts[8] = {false, true, false, true, false, true, false, true};
-    static int zone_x(int zone) {
-        static constexpr int kX[5] = {0, 40, 150, 270, 370};
-        return kX[zone];
-    }
-
-    int state = 0;
-    int x = 208;   // at sensitivity 2 one count is one pixel
-    int tick = 0;  // the run's frame tick of the last retrace passed
+    test_support::Walk walk;
+    int tick = 0;
     std::vector<int> crossings;
 
-    void step(std::ostringstream& out, int gap) {
-        const int dx = zone_x(kZones[state]) - x;
-        if (dx != 0) out << "move " << dx << "\n";
-        // At most 127 counts reach the mouse per retrace.
-        if (dx > 127 || dx < -127) {
-            out << "wait 1\n";
-            ++tick;
-        }
-        x += dx;
-        out << "press " << (kButtons[state] == 1 ? "left" : "right") << "\nwait 1\n";
-        ++tick;
-        if (kCounts[state]) crossings.push_back(tick);
-        out << "release all\nwait " << gap << "\n";
-        tick += gap;
-        state = (state + 1) % 8;
+    void step(std::string& out, int gap) {
+        const test_support::WalkStep next = walk.next();
+        const auto retraces = test_support::step_script(next, {.settle = 0, .hold = 1, .gap = gap}, out);
+        if (next.crosses) crossings.push_back(tick + retraces.to_press);
+        tick += retraces.total;
     }
 };
 
@@ -88,7 +68,7 @@ struct Outcome {
 // Expands the macros of a script; fills `attempts`.
 inline std::string script_expand(const std::string& source, std::vector<Attempt>& attempts) {
     std::istringstream in(source);
-    std::ostringstream out;
+    std::string out;
     Walker walker;
     bool running = false;
     const auto finish = [&] {
@@ -101,14 +81,14 @@ inline std::string script_expand(const std::string& source, std::vector<Attempt>
         std::string word;
         words >> word;
         if (word.empty() || word[0] != '@') {
-            out << line << "\n";
+            out += line + "\n";
             continue;
         }
         if (word == "@go") {
             finish();
             walker = Walker{};
             running = true;
-            out << "wait-text GO!\n";
+            out += "wait-text GO!\n";
         } else if (word == "@steps" || word == "@crossings") {
             int n = 0, gap = 1;
             words >> n >> gap;
@@ -122,17 +102,17 @@ inline std::string script_expand(const std::string& source, std::vector<Attempt>
             int t = 0;
             words >> t;
             if (t - 1 < walker.tick) throw std::runtime_error("@wait-until goes back in time: " + line);
-            if (t - 1 > walker.tick) out << "wait " << (t - 1 - walker.tick) << "\n";
+            if (t - 1 > walker.tick) out += "wait " + std::to_string(t - 1 - walker.tick) + "\n";
             walker.tick = t - 1;
         } else if (word == "@click") {
-            out << "press left\nwait 1\nrelease all\nwait 1\n";
+            out += "press left\nwait 1\nrelease all\nwait 1\n";
             walker.tick += 2;
         } else {
             throw std::runtime_error("unknown macro: " + line);
         }
     }
     finish();
-    return out.str();
+    return out;
 }
 
 // The attempts a script will make, without running it.
@@ -142,8 +122,11 @@ inline std::vector<Attempt> script_plan(const std::string& script_name) {
     return attempts;
 }
 
-// The data files a folder can be given.
-enum DataFile : unsigned { kFont = 1, kMusic = 2, kPatterns = 4, kAllData = 7 };
+using test_support::DataFile;
+using test_support::kAllData;
+using test_support::kFont;
+using test_support::kMusic;
+using test_support::kPatterns;
 
 // A test pattern file: 31 solid patterns of 32 x 64 pixels, pattern i in
 // colour kPatternColour(i).
@@ -181,29 +164,15 @@ inline std::string test_patterns() {
     return file;
 }
 
-class Folder {
+// The game with the build's font, the test songs and the test patterns
+// (those of `data` only).
+class Folder : public test_support::GameFolder {
 public:
-    explicit Folder(const std::string& name, unsigned data = kAllData) {
-        path_ = fs::temp_directory_path() /
-                ("quindel-scenario-" + name + "-" + std::to_string(getpid()));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-        // Copies, not links: the program finds its data beside its own path.
-        fs::copy_file(QUINDEL_BINARY, path_ / "quindel");
-        if (data & kFont) fs::copy_file(fs::path(QUINDEL_BUILD_DIR) / "quindel.FNT", path_ / "quindel.FNT");
+    explicit Folder(const std::string& name, unsigned data = kAllData)
+        : GameFolder(name, test_support::GameCopy(data & kFont)) {
         if (data & kMusic) fs::copy_file(fs::path(TEST_DATA_DIR) / "songs.bgm", path_ / "quindel.BGM");
-        if (data & kPatterns) write_file(path_ / "quindel.C32", test_patterns());
+        if (data & kPatterns) write("quindel.C32", test_patterns());
     }
-    // QUINDEL_KEEP_SCENARIOS=1 keeps the folders for a look at what a run left.
-    ~Folder() {
-        if (!std::getenv("QUINDEL_KEEP_SCENARIOS")) fs::remove_all(path_);
-    }
-
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-    std::string read(const std::string& name) const { return read_file(path_ / name); }
-    void write(const std::string& name, const std::string& text) const { write_file(path_ / name, text); }
-    bool exists(const std::string& name) const { return fs::exists(path_ / name); }
 
     // Writes a record file holding `table`.
     void records_store(const std::uint16_t (&table)[12]) const { write("quindel.SCR", record_file_text(table)); }
@@ -236,13 +205,11 @@ public:
 
 private:
     void execute(const std::vector<std::string>& args, Outcome& run) const {
-        const auto result = test_support::run_program((path_ / "quindel").string(), args, path_);
+        const auto result = GameFolder::run(args);
         run.status = result.status;
         run.out = result.out;
         run.err = result.err;
     }
-
-    fs::path path_;
 };
 
 // A text dump (`text FILE`) or colour dump (`attrs FILE`): 25 rows.

@@ -48,8 +48,8 @@ TEST(Usage, TheTenUsageLinesAndNothingElse) {
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, usage_text());
         EXPECT_EQ(run.err, "");
-        // Nothing but the two captured streams has appeared.
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), before + 2);
+        // No file has appeared (its streams come back through pipes).
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), before);
     }
 }
 

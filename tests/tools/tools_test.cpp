@@ -5,7 +5,8 @@
 #include "display/kit_fixture.h"
 #include "media/png_file.h"
 #include "shell/game_palette.h"
-#include "support/run_program.h"
+#include "support/folders.h"
+#include "support/launch.h"
 
 namespace kit_test {
 namespace {
@@ -13,8 +14,8 @@ namespace {
 class Tools : public KitTest {
 protected:
     static std::string tool(const char* name) { return std::string(QUINDEL_BUILD_DIR) + "/" + name; }
-    test_support::RunResult run(const char* name, const std::vector<std::string>& args) {
-        return test_support::run_program(tool(name), args, folder_);
+    test_support::Outcome run(const char* name, const std::vector<std::string>& args) {
+        return test_support::launch(test_support::Launch(tool(name), args, folder_));
     }
     static media::Image indexed_image(int width, int height) {
         media::Image image;

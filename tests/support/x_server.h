@@ -1,13 +1,14 @@
-// A private X server (Xvfb) for the window tests, and xdotool to drive it
-// with real X input events.
+// A private X server (Xvfb) for the window tests and the window host's
+// benchmark, and xdotool to drive it with real X input events.
 #pragma once
 
-#include <sys/types.h>
-
+#include <memory>
 #include <string>
 #include <vector>
 
-namespace host_sdl_test {
+#include "support/launch.h"
+
+namespace test_support {
 
 class XServer {
 public:
@@ -26,10 +27,8 @@ public:
     std::string find_window(const std::string& title, double seconds) const;
 
 private:
-    pid_t pid_ = -1;
+    std::unique_ptr<Running> server_;
     int display_ = -1;
 };
 
-bool program_available(const std::string& name);
-
-}  // namespace host_sdl_test
+}  // namespace test_support

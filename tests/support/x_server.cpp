@@ -1,0 +1,66 @@
+#include "support/x_server.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace test_support {
+
+bool XServer::start(int width, int height, std::string& why) {
+    if (!program_available("Xvfb")) {
+        why = "Xvfb is not installed";
+        return false;
+    }
+    Launch xvfb;
+    xvfb.program = "Xvfb";
+    // It names the display it found free on its standard output.
+    xvfb.args = {"-displayfd", "1", "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
+                 "-nolisten", "tcp", "-noreset"};
+    xvfb.timeout_seconds = 0;
+    server_ = std::make_unique<Running>(xvfb);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end && server_->out().find('\n') == std::string::npos &&
+           server_->running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (server_->out().find('\n') == std::string::npos) {
+        why = "Xvfb did not start: " + server_->err();
+        stop();
+        return false;
+    }
+    display_ = std::atoi(server_->out().c_str());
+    return true;
+}
+
+void XServer::stop() {
+    if (!server_) return;
+    server_->signal(SIGTERM);
+    server_->wait();
+    server_.reset();
+}
+
+std::string XServer::run(const std::vector<std::string>& command, int* status) const {
+    // Reading what the server writes keeps its pipes from filling.
+    if (server_) server_->err();
+    Launch launch;
+    launch.program = command.at(0);
+    launch.args.assign(command.begin() + 1, command.end());
+    launch.environment = {display_env()};
+    const Outcome outcome = test_support::launch(launch);
+    if (status) *status = outcome.status;
+    return outcome.out;
+}
+
+std::string XServer::find_window(const std::string& title, double seconds) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        std::string out = run({"xdotool", "search", "--onlyvisible", "--name", "^" + title});
+        const auto nl = out.find('\n');
+        if (nl != std::string::npos && nl > 0) return out.substr(0, nl);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "";
+}
+
+}  // namespace test_support

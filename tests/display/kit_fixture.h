@@ -3,12 +3,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +18,7 @@
 #include "display/pattern.h"
 #include "machine/clock.h"
 #include "machine/video.h"
+#include "support/folders.h"
 
 namespace kit_test {
 
@@ -77,21 +78,18 @@ protected:
         glyph_font_restore();  // drops a copy left by an earlier case
         console::reset();
         grcg_off();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("kit_test_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
+        folder_ = std::make_unique<test_support::TestFolder>(
+            std::string("kit-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void TearDown() override { folder_.reset(); }
 
     std::string write(const std::string& name, const Bytes& bytes) {
-        const auto path = folder_ / name;
+        const auto path = *folder_ / name;
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return path.string();
     }
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+    std::string path(const std::string& name) const { return (*folder_ / name).string(); }
 
     static std::uint8_t pixel(int x, int y) { return machine::video().pixels[y][x]; }
     static std::uint16_t char_at(int column, int row) {
@@ -108,7 +106,7 @@ protected:
         return n;
     }
 
-    std::filesystem::path folder_;
+    std::unique_ptr<test_support::TestFolder> folder_;
 };
 
 }  // namespace kit_test

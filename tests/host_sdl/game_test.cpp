@@ -16,9 +16,7 @@ namespace {
 
 using namespace host_sdl_test;
 namespace fs = std::filesystem;
-using test_support::GameFolder;
-using test_support::Outcome;
-using test_support::Running;
+using namespace test_support;
 
 TEST_F(Window, RecordedAttemptReplaysHeadlessToTheSameScreensAndRecords) {
     const GameFolder window("sdl-game-window");

@@ -11,9 +11,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::launch;
-using test_support::read_file;
-using test_support::TestFolder;
+using namespace test_support;
 
 TEST(Install, GameAndDataInOneFolderLinkedFromBin) {
     const TestFolder install("sdl-install");

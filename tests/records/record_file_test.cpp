@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
 
 #include "records/record_file.h"
+#include "support/folders.h"
 
 namespace {
 
@@ -28,47 +27,37 @@ const char kExampleFile[] =
     "BEST-LAP(10~15):  00311 (05'55)\r\n"
     "BEST-LAP(15~20):  00300 (05'35)\r\n";
 
-std::string file_read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void file_write(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
+using test_support::read_file;
+using test_support::write_file;
 
 // A fresh folder with the record file's name in it; the table starts at 0.
 class RecordFile : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("quindel-records-" + std::to_string(getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        records.record_file_name = (folder_ / "quindel.SCR").string();
+        folder_ = std::make_unique<test_support::TestFolder>("records");
+        records.record_file_name = (*folder_ / "quindel.SCR").string();
         records.record_file_was_read = false;
         std::fill(records.record_table, records.record_table + 12, 0);
     }
-    void TearDown() override { fs::remove_all(folder_); }
+    void TearDown() override { folder_.reset(); }
 
     std::vector<std::uint16_t> table() const { return {records.record_table, records.record_table + 12}; }
     std::vector<std::uint16_t> read_text(const std::string& text) {
-        file_write(records.record_file_name, text);
+        write_file(records.record_file_name, text);
         record_file_read();
         return table();
     }
     std::size_t files_in_folder() const {
-        return std::size_t(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
+        return std::size_t(std::distance(fs::directory_iterator(folder_->path()), fs::directory_iterator()));
     }
 
-    fs::path folder_;
+    std::unique_ptr<test_support::TestFolder> folder_;
 };
 
 TEST_F(RecordFile, ExampleTableIsWrittenByteForByte) {
     std::copy(kExample, kExample + 12, records.record_table);
     record_file_write();
-    const std::string written = file_read(records.record_file_name);
+    const std::string written = read_file(records.record_file_name);
     EXPECT_EQ(written, kExampleFile);
     EXPECT_EQ(written.size(), 396u);
     EXPECT_EQ(files_in_folder(), 1u);  // no temporary file left behind
@@ -142,11 +131,11 @@ TEST_F(RecordFile, DamagedFiles) {
 
 TEST_F(RecordFile, NoRecordNoWrite) {
     // RECORD(20) 0 with other entries set (a hand-edited file): untouched.
-    file_write(records.record_file_name, "hand-made");
+    write_file(records.record_file_name, "hand-made");
     records.record_table[0] = 100;
     records.record_table[8] = 50;
     record_file_write();
-    EXPECT_EQ(file_read(records.record_file_name), "hand-made");
+    EXPECT_EQ(read_file(records.record_file_name), "hand-made");
     fs::remove(records.record_file_name);
     record_file_write();
     EXPECT_FALSE(fs::exists(records.record_file_name));
@@ -156,37 +145,37 @@ TEST_F(RecordFile, FailedWriteKeepsTheOldFileAndSaysSoOnce) {
     std::copy(kExample, kExample + 12, records.record_table);
     // A folder standing where the file should be cannot be replaced.
     fs::create_directory(records.record_file_name);
-    file_write(fs::path(records.record_file_name) / "inside", "old");
+    write_file(fs::path(records.record_file_name) / "inside", "old");
     testing::internal::CaptureStderr();
     record_file_write();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find(records.record_file_name), std::string::npos) << err;
-    EXPECT_EQ(file_read(fs::path(records.record_file_name) / "inside"), "old");
+    EXPECT_EQ(read_file(fs::path(records.record_file_name) / "inside"), "old");
     EXPECT_EQ(files_in_folder(), 1u);
 
     // A folder that does not exist: nothing created, one line.
-    records.record_file_name = (folder_ / "gone" / "quindel.SCR").string();
+    records.record_file_name = (*folder_ / "gone" / "quindel.SCR").string();
     testing::internal::CaptureStderr();
     record_file_write();
     const std::string err2 = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err2.begin(), err2.end(), '\n'), 1) << err2;
-    EXPECT_FALSE(fs::exists(folder_ / "gone"));
+    EXPECT_FALSE(fs::exists(*folder_ / "gone"));
 }
 
 TEST_F(RecordFile, ReplacingKeepsTheFilesMode) {
-    file_write(records.record_file_name, kExampleFile);
+    write_file(records.record_file_name, kExampleFile);
     fs::permissions(records.record_file_name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     std::copy(kExample, kExample + 12, records.record_table);
     records.record_table[3] = 1000;
     record_file_write();
     EXPECT_EQ(fs::status(records.record_file_name).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_NE(file_read(records.record_file_name).find("RECORD(20):       01000 (17'85)"), std::string::npos);
+    EXPECT_NE(read_file(records.record_file_name).find("RECORD(20):       01000 (17'85)"), std::string::npos);
 }
 
 TEST_F(RecordFile, StoredRecordsAreKeptWhenTheFileWasNotRead) {
-    file_write(records.record_file_name, kExampleFile);
+    write_file(records.record_file_name, kExampleFile);
     // This run's record is slower, one of its best laps faster.
     const Table run = {400, 800, 1200, 1600, 400, 400, 400, 400, 280, 400, 400, 400};
     std::copy(run, run + 12, records.record_table);

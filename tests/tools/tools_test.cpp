@@ -15,7 +15,7 @@ class Tools : public KitTest {
 protected:
     static std::string tool(const char* name) { return std::string(QUINDEL_BUILD_DIR) + "/" + name; }
     test_support::Outcome run(const char* name, const std::vector<std::string>& args) {
-        return test_support::launch(test_support::Launch(tool(name), args, folder_));
+        return test_support::launch(test_support::Launch(tool(name), args, folder_->path()));
     }
     static media::Image indexed_image(int width, int height) {
         media::Image image;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "machine/clock.h"
 #include "music/music.h"
 #include "music/player.h"
+#include "support/folders.h"
 
 namespace {
 
@@ -25,15 +25,6 @@ const char* const kSong =
 
 constexpr double kPlayedSeconds = 60.0;
 constexpr double kTarget = 0.001;
-
-std::string write_song() {
-    const auto path = std::filesystem::temp_directory_path() / "bench_music_sequencer.bgm";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return {};
-    std::fputs(kSong, file);
-    std::fclose(file);
-    return path.string();
-}
 
 struct Run {
     double seconds = 0;
@@ -77,11 +68,9 @@ Run play(const std::string& path, bool music) {
 }  // namespace
 
 int main() {
-    const std::string path = write_song();
-    if (path.empty()) {
-        std::fprintf(stderr, "cannot write the song file\n");
-        return 1;
-    }
+    const test_support::TestFolder folder("bench-music-sequencer");
+    folder.write("song.bgm", kSong);
+    const std::string path = (folder / "song.bgm").string();
     // Best of several runs: the least disturbed by the rest of the system.
     Run best_music, best_idle;
     best_music.seconds = best_idle.seconds = 1e9;
@@ -91,7 +80,6 @@ int main() {
         const Run idle = play(path, false);
         if (idle.seconds < best_idle.seconds) best_idle = idle;
     }
-    std::filesystem::remove(path);
 
     const double share = std::max(0.0, best_music.seconds - best_idle.seconds) / kPlayedSeconds;
     const double total_share = best_music.seconds / kPlayedSeconds;

@@ -58,10 +58,8 @@ struct Attempt {
     std::uint16_t lap(int i) const { return std::uint16_t(i == 0 ? split(0) : split(i) - split(i - 1)); }
 };
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
+// What a run left in its streams, and the attempts its script made.
+struct Outcome : test_support::Outcome {
     std::vector<Attempt> attempts;
 };
 
@@ -205,10 +203,7 @@ public:
 
 private:
     void execute(const std::vector<std::string>& args, Outcome& run) const {
-        const auto result = GameFolder::run(args);
-        run.status = result.status;
-        run.out = result.out;
-        run.err = result.err;
+        static_cast<test_support::Outcome&>(run) = GameFolder::run(args);
     }
 };
 

@@ -1,8 +1,8 @@
 #include "music_fixture.h"
 
 #include <atomic>
-#include <cstdio>
-#include <filesystem>
+
+#include "support/folders.h"
 
 namespace music_test {
 
@@ -34,14 +34,11 @@ std::string write_file(const std::string& bytes) {
     for (char& c : name) {
         if (c == '/') c = '_';
     }
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    EXPECT_NE(file, nullptr) << path;
-    if (file) {
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-    }
-    return path;
+    // One scratch folder for the test program, removed when it ends.
+    static const test_support::TestFolder folder("music");
+    folder.write(name, bytes);
+    EXPECT_TRUE(folder.exists(name)) << name;
+    return (folder / name).string();
 }
 
 void MusicTest::install(machine::TimerClock clock, std::int16_t size) {

@@ -118,7 +118,7 @@ Running::Running(const Launch& launch) {
 }
 
 Running::~Running() {
-    if (!ended_) {
+    if (!ended_ && pid_ > 0) {
         kill(pid_, SIGKILL);
         reap(true);
     }
@@ -127,7 +127,7 @@ Running::~Running() {
 }
 
 void Running::signal(int signal) const {
-    if (!ended_) kill(pid_, signal);
+    if (!ended_ && pid_ > 0) kill(pid_, signal);
 }
 
 void Running::pump(int timeout_ms) {

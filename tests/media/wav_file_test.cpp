@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/folders.h"
+
 namespace {
 
 std::vector<unsigned char> read_all(const std::string& path) {
@@ -25,10 +27,10 @@ std::uint16_t u16(const std::vector<unsigned char>& b, std::size_t at) {
 }
 std::string tag(const std::vector<unsigned char>& b, std::size_t at) { return std::string(b.begin() + at, b.begin() + at + 4); }
 
-std::string temp_path(const char* name) { return testing::TempDir() + name; }
 
 TEST(WavFileTest, RoundTrip) {
-    const std::string path = temp_path("beeper_round_trip.wav");
+    const test_support::TestFolder folder("wav-round-trip");
+    const std::string path = (folder / "beeper_round_trip.wav").string();
     media::WavFile wav;
     ASSERT_TRUE(wav.open(path, 48000));
     EXPECT_TRUE(wav.is_open());
@@ -56,11 +58,11 @@ TEST(WavFileTest, RoundTrip) {
     EXPECT_EQ(u32(b, 40), 14u);
     const std::int16_t expected[] = {0, 32767, -32767, 16384, 32767, -32767, -8192};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(static_cast<std::int16_t>(u16(b, 44 + 2 * i)), expected[i]) << i;
-    std::remove(path.c_str());
 }
 
 TEST(WavFileTest, EmptyFileIsStillValid) {
-    const std::string path = temp_path("beeper_empty.wav");
+    const test_support::TestFolder folder("wav-empty");
+    const std::string path = (folder / "beeper_empty.wav").string();
     {
         media::WavFile wav;
         ASSERT_TRUE(wav.open(path, 44100));
@@ -70,7 +72,6 @@ TEST(WavFileTest, EmptyFileIsStillValid) {
     EXPECT_EQ(u32(b, 4), 36u);
     EXPECT_EQ(u32(b, 24), 44100u);
     EXPECT_EQ(u32(b, 40), 0u);
-    std::remove(path.c_str());
 }
 
 TEST(WavFileTest, FailuresAreReported) {

@@ -20,8 +20,9 @@ using namespace test_support;
 
 TEST_F(Window, RecordedAttemptReplaysHeadlessToTheSameScreensAndRecords) {
     const GameFolder window("sdl-game-window");
-    test_support::Launch launch(window.program(), {"--scale", "1", "--record-input", "attempt.script"}, window.path());
-    launch.environment = env();
+    Launch launch = window.game_launch({"--scale", "1", "--record-input", "attempt.script"});
+    const auto display = env();
+    launch.environment.insert(launch.environment.end(), display.begin(), display.end());
     launch.timeout_seconds = 60;
     Running game(launch);
     ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << game.err();

@@ -28,13 +28,14 @@ int host_main(const std::vector<std::string>& args) {
 
 }  // namespace
 
-test_support::Launch host_launch(const std::vector<std::string>& args, const std::filesystem::path& folder,
+test_support::Launch host_launch(const std::vector<std::string>& args, const test_support::TestFolder& folder,
                                  const std::vector<std::string>& env) {
     test_support::Launch launch;
     launch.entry = host_main;
     launch.args = args;
-    launch.folder = folder;
-    launch.environment = env;
+    launch.folder = folder.path();
+    launch.environment = folder.home_environment();
+    launch.environment.insert(launch.environment.end(), env.begin(), env.end());
     launch.timeout_seconds = 60;
     return launch;
 }

@@ -26,7 +26,7 @@ using test_support::TestFolder;
 
 TEST_F(Window, MouseMotionIsOneCountPerScreenPixelClicksAreNotLostAndEscEnds) {
     const TestFolder folder("sdl-mouse");
-    Running child(host_launch({"--scale", "2", "frames.log"}, folder.path(), env()));
+    Running child(host_launch({"--scale", "2", "frames.log"}, folder, env()));
     const std::string id = server_->find_window("Quindel", 10);
     ASSERT_FALSE(id.empty()) << child.err();
     pause(300);
@@ -64,7 +64,7 @@ namespace {
 TEST_F(Window, ShowsTheComposedScreenSharpAtItsScaleLetterboxedAndF12SavesIt) {
     if (!program_available("xwd")) GTEST_SKIP() << "xwd (x11-apps) is not installed";
     const TestFolder folder("sdl-picture");
-    Running child(host_launch({"--scale", "2", "frames.log"}, folder.path(), env()));
+    Running child(host_launch({"--scale", "2", "frames.log"}, folder, env()));
     const std::string id = server_->find_window("Quindel", 10);
     ASSERT_FALSE(id.empty()) << child.err();
     pause(300);
@@ -127,7 +127,7 @@ TEST_F(Window, ShowsTheComposedScreenSharpAtItsScaleLetterboxedAndF12SavesIt) {
 TEST_F(Window, RecordedGameReplaysHeadlessToTheSameFrames) {
     const TestFolder folder("sdl-record");
     Running child(host_launch({"--scale", "1", "--record-input", "game.script", "window.log", "100000"},
-                              folder.path(), env()));
+                              folder, env()));
     ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
     pause(200);
     const std::vector<std::vector<std::string>> actions = {
@@ -149,7 +149,7 @@ TEST_F(Window, RecordedGameReplaysHeadlessToTheSameFrames) {
     const std::string script = read_file(folder / "game.script");
     EXPECT_NE(script.find("\nquit\n"), std::string::npos) << script;
 
-    Running replay(host_launch({"--headless", "--script", "game.script", "headless.log", "100000"}, folder.path(), {}));
+    Running replay(host_launch({"--headless", "--script", "game.script", "headless.log", "100000"}, folder, {}));
     ASSERT_EQ(replay.wait().status, 0) << replay.err();
     const auto window = lines_of(read_file(folder / "window.log"));
     const auto headless = lines_of(read_file(folder / "headless.log"));
@@ -165,7 +165,7 @@ TEST_F(Window, RecordedGameReplaysHeadlessToTheSameFrames) {
 TEST_F(Window, TermAndHangupEndTheGameTheOrderlyWayAndCtrlCDoesNot) {
     for (const int sig : {SIGTERM, SIGHUP}) {
         const TestFolder folder("sdl-signal-" + std::to_string(sig));
-        Running child(host_launch({"frames.log"}, folder.path(), env()));
+        Running child(host_launch({"frames.log"}, folder, env()));
         ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
         pause(200);
         child.signal(SIGINT);
@@ -182,7 +182,7 @@ TEST_F(Window, SoundReachesTheCardWhileTheButtonIsHeld) {
     auto e = env();
     e.push_back("SDL_AUDIODRIVER=disk");
     e.push_back("SDL_DISKAUDIOFILE=" + (folder / "card.raw").string());
-    Running child(host_launch({"frames.log"}, folder.path(), e));
+    Running child(host_launch({"frames.log"}, folder, e));
     ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
     pause(300);
     server_->run({"xdotool", "mousedown", "1"});
@@ -229,7 +229,7 @@ TEST_F(Window, MuteLeavesTheCardAloneAndTheWavStillRecords) {
     auto e = env();
     e.push_back("SDL_AUDIODRIVER=disk");
     e.push_back("SDL_DISKAUDIOFILE=" + (folder / "card.raw").string());
-    Running child(host_launch({"--mute", "--wav", "heard.wav", "frames.log"}, folder.path(), e));
+    Running child(host_launch({"--mute", "--wav", "heard.wav", "frames.log"}, folder, e));
     ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
     pause(300);
     server_->run({"xdotool", "mousedown", "1"});
@@ -252,7 +252,7 @@ TEST_F(Window, WithoutASoundDeviceTheGameRunsSilentWithOneLine) {
     const TestFolder folder("sdl-no-sound");
     auto e = env();
     e.push_back("SDL_AUDIODRIVER=no-such-driver");
-    Running child(host_launch({"frames.log"}, folder.path(), e));
+    Running child(host_launch({"frames.log"}, folder, e));
     ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
     pause(300);
     server_->run({"xdotool", "key", "Escape"});
@@ -266,7 +266,7 @@ TEST_F(Window, WithoutASoundDeviceTheGameRunsSilentWithOneLine) {
 
 TEST(NoDisplay, OneLineWithTheReasonAndStatusOne) {
     const TestFolder folder("sdl-no-display");
-    Running child(host_launch({"frames.log"}, folder.path(), {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}));
+    Running child(host_launch({"frames.log"}, folder, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}));
     EXPECT_EQ(child.wait().status, 1);
     const std::string err = child.err();
     EXPECT_EQ(err.rfind("quindel: cannot open a window: ", 0), 0u) << err;
@@ -300,7 +300,7 @@ TEST(HostOutputs, AFileThatCannotBeWrittenStopsEitherHostBeforeItRuns) {
             std::vector<std::string> args{c.option, "/no/such/folder/out", "frames.log"};
             if (headless) args.insert(args.begin(), "--headless");
             // Found before any window is opened, with or without a display.
-            Running child(host_launch(args, folder.path(), {"DISPLAY="}));
+            Running child(host_launch(args, folder, {"DISPLAY="}));
             EXPECT_EQ(child.wait().status, 2) << c.option << (headless ? " headless" : "");
             EXPECT_EQ(child.err(), c.message);
             EXPECT_FALSE(std::filesystem::exists(folder / "frames.log")) << c.option;

@@ -52,7 +52,10 @@ TestFolder::TestFolder(const std::string& name) {
                           ("quindel-test-" + safe + "-" + std::to_string(getpid()) + "-" + std::to_string(made++));
     fs::remove_all(path);
     folder_make(path);
-    root_ = path_ = fs::canonical(path);
+    root_ = fs::canonical(path);
+    // The home folder goes beside it, out of what the test looks at.
+    path_ = root_ / "work";
+    folder_make(path_);
 }
 
 TestFolder::~TestFolder() {
@@ -68,9 +71,16 @@ TestFolder::~TestFolder() {
     fs::remove_all(root_, ignored);
 }
 
+std::vector<std::string> TestFolder::home_environment() const {
+    const fs::path home = root_ / "home";
+    folder_make(home);
+    return {"HOME=" + home.string(), "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=",
+            "XDG_STATE_HOME=", "XDG_PICTURES_DIR="};
+}
+
 GameFolder::GameFolder(const std::string& name, const GameCopy& copy) : TestFolder(name) {
     if (!copy.subfolder.empty()) {
-        path_ = root_ / copy.subfolder;
+        path_ /= copy.subfolder;
         folder_make(path_);
     }
     fs::copy_file(copy.program.empty() ? fs::path(QUINDEL_BINARY) : copy.program, program());
@@ -81,16 +91,20 @@ GameFolder::GameFolder(const std::string& name, const GameCopy& copy) : TestFold
         if (copy.data & kind) fs::copy_file(build / file, path_ / file);
 }
 
+Launch GameFolder::game_launch(const std::vector<std::string>& args) const {
+    Launch launch(program(), args, path_);
+    launch.environment = home_environment();
+    return launch;
+}
+
 Outcome GameFolder::run(Launch launch) const {
-    launch.program = program().string();
-    launch.folder = path_;
+    Launch game = game_launch(launch.args);
+    launch.program = game.program;
+    launch.folder = game.folder;
+    launch.environment.insert(launch.environment.begin(), game.environment.begin(), game.environment.end());
     return test_support::launch(launch);
 }
 
-Outcome GameFolder::run(const std::vector<std::string>& args) const {
-    Launch launch;
-    launch.args = args;
-    return run(launch);
-}
+Outcome GameFolder::run(const std::vector<std::string>& args) const { return test_support::launch(game_launch(args)); }
 
 }  // namespace test_support

@@ -32,9 +32,13 @@ public:
     std::string read(const std::string& name) const { return read_file(path_ / name); }
     void write(const std::string& name, const std::string& text) const { write_file(path_ / name, text); }
     bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+    // For a program run here: a home folder inside this one (HOME, with the
+    // XDG folders left to follow it), so nothing of the user's is read or
+    // written.
+    std::vector<std::string> home_environment() const;
 
 protected:
-    std::filesystem::path root_;  // what is removed
+    std::filesystem::path root_;  // what is removed: path_ and the home folder
     std::filesystem::path path_;  // where the test works
 };
 
@@ -58,7 +62,10 @@ public:
     explicit GameFolder(const std::string& name, const GameCopy& copy = {});
 
     std::filesystem::path program() const { return path_ / "quindel"; }
-    // Runs the copy in its folder with the rest of `launch`.
+    // The copy with `args`, in its folder, with the home environment.
+    Launch game_launch(const std::vector<std::string>& args = {}) const;
+    // Runs the copy in its folder, with the home environment, the rest of
+    // `launch` and its environment after it.
     Outcome run(Launch launch) const;
     Outcome run(const std::vector<std::string>& args) const;
 };

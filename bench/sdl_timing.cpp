@@ -125,8 +125,8 @@ int main(int argc, char** argv) {
     }
     const auto run = [&x](const std::vector<std::string>& command) { x.run(command); };
     const long long started = now_ns();
-    test_support::Launch launch(folder.program(), {"--scale", "1", "--timing-log", "timing.log"}, folder.path());
-    launch.environment = {x.display_env()};
+    test_support::Launch launch = folder.game_launch({"--scale", "1", "--timing-log", "timing.log"});
+    launch.environment.push_back(x.display_env());
     launch.timeout_seconds = 0;
     test_support::Running game(launch);
     run({"xdotool", "search", "--sync", "--name", "^Quindel"});

@@ -14,10 +14,10 @@ constexpr int kWalkStartX = 208;
 constexpr int kCountsPerRetrace = 127;
 
 struct WalkStep {
-    int state = 0;  // the step state it is taken from, 0..7
-    bool left = true;  // the button: left or right
-    int x = 0;         // where the foot goes
-    int dx = 0;        // the counts from the last step's x
+    int state = 0;         // the step state it is taken from, 0..7
+    bool left = true;      // the button: left or right
+    int x = 0;             // where the foot goes
+    int dx = 0;            // the counts from the last step's x
     bool crosses = false;  // it completes a crossing of the centre line
 };
 

@@ -23,7 +23,7 @@ constexpr uid_t kNobody = 65534;
 // In the child: everything the launch asks for, then the program. Never
 // returns.
 [[noreturn]] void child_run(const Launch& launch, int out, int err) {
-    const int null = open("/dev/null", O_RDONLY);
+    const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (null < 0 || dup2(null, 0) < 0) _exit(127);
     if (!launch.folder.empty() && chdir(launch.folder.c_str()) != 0) _exit(127);
     if (dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
@@ -80,23 +80,36 @@ void nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); 
 }  // namespace
 
 Running::Running(const Launch& launch) {
-    int out[2], err[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-    if (pipe(err) != 0) throw std::runtime_error("pipe failed");
     if (!launch.signal_fifo.empty()) {
         const fs::path path = launch.folder / launch.signal_fifo;
         fs::remove(path);
         if (mkfifo(path.c_str(), 0666) != 0) throw std::runtime_error("mkfifo failed");
         // Open for reading without waiting, so the program's open for
         // writing finds a reader and never blocks.
-        fifo_ = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        fifo_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fifo_ < 0) throw std::runtime_error("cannot open the FIFO");
         signal_ = launch.signal;
+    }
+    // Close-on-exec, so no other child keeps these open; the child's own
+    // copies on 1 and 2 stay.
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        if (fifo_ >= 0) close(fifo_);
+        throw std::runtime_error("pipe failed");
+    }
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        for (int fd : {out[0], out[1], fifo_})
+            if (fd >= 0) close(fd);
+        throw std::runtime_error("pipe failed");
     }
     std::fflush(stdout);
     std::fflush(stderr);
     pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ < 0) {
+        for (int fd : {out[0], out[1], err[0], err[1], fifo_})
+            if (fd >= 0) close(fd);
+        throw std::runtime_error("fork failed");
+    }
     if (pid_ == 0) {
         close(out[0]);
         close(err[0]);

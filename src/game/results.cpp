@@ -7,6 +7,7 @@
 #include "game/screen.h"
 #include "game/songs.h"
 #include "music/music.h"
+#include "records/record_file.h"
 #include "records/record_table.h"
 
 namespace {
@@ -109,6 +110,9 @@ int results() {
     if (split[3] == 0) return 0;
     Outcome outcome = record_test();
     best_laps_test(outcome);
+    // Saved at once: a record that was shown is never lost, whatever ends
+    // the run from here.
+    if (outcome != Outcome::kNoUpdate) record_file_write();
     outcome_show(outcome);
     if (!closing_click()) return 1;
     colours_restore();

@@ -1,30 +1,25 @@
 // Reading the record file. Each entry is read as three words: the label,
 // a number of at most five characters and the time word. Only the number is
 // kept, by the line's position; labels and time words are not checked.
-#include <cstdio>
-#include <memory>
-
 #include "records/record_file.h"
+#include "records/record_place.h"
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 // Ctrl-Z ends a file written by DOS text mode, as the physical end does.
 constexpr int kDosEndOfFile = 0x1A;
 constexpr int kNumberWidth = 5;
+constexpr int kEnd = -1;
 
 class WordReader {
 public:
-    explicit WordReader(std::FILE* file) : file_(file) {}
+    explicit WordReader(std::string_view text) : text_(text) {}
 
     // Skips one word. Words of any length are consumed without being stored.
     bool word_skip() {
         int c = space_skip();
-        if (c == EOF) return false;
-        while (c != EOF && !is_space(c)) c = get();
+        if (c == kEnd) return false;
+        while (c != kEnd && !is_space(c)) c = get();
         unget(c);
         return true;
     }
@@ -33,7 +28,7 @@ public:
     // On failure the character that is no digit stays for the next read.
     bool number_read(std::uint16_t& value) {
         int c = space_skip();
-        if (c == EOF) return false;
+        if (c == kEnd) return false;
         int used = 0;
         bool negative = false;
         if (c == '+' || c == '-') {
@@ -62,41 +57,50 @@ private:
     }
 
     int get() {
-        if (ended_) return EOF;
-        const int c = std::fgetc(file_);
-        if (c == EOF || c == kDosEndOfFile) {
-            ended_ = true;
-            return EOF;
+        if (pos_ >= text_.size()) return kEnd;
+        const int c = static_cast<unsigned char>(text_[pos_]);
+        if (c == kDosEndOfFile) {
+            pos_ = text_.size();
+            return kEnd;
         }
+        ++pos_;
         return c;
     }
 
     void unget(int c) {
-        if (c != EOF) std::ungetc(c, file_);
+        if (c != kEnd) --pos_;
     }
 
     int space_skip() {
         int c = get();
-        while (c != EOF && is_space(c)) c = get();
+        while (c != kEnd && is_space(c)) c = get();
         return c;
     }
 
-    std::FILE* file_;
-    bool ended_ = false;
+    std::string_view text_;
+    std::size_t pos_ = 0;
 };
 
 }  // namespace
 
-bool record_file_parse(const std::string& path, std::uint16_t table[kRecordEntries]) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return false;
-    WordReader reader(file.get());
+void record_text_parse(std::string_view text, std::uint16_t table[kRecordEntries]) {
+    WordReader reader(text);
     for (int entry = 0; entry < kRecordEntries; ++entry) {
         // A failed read leaves its entry and goes on from where it stopped.
         if (!reader.word_skip()) continue;
         if (!reader.number_read(table[entry])) continue;
         reader.word_skip();
     }
+}
+
+bool record_file_parse(const std::string& path, std::uint16_t table[kRecordEntries]) {
+    records::RecordPlace place;
+    std::string why;
+    std::string text;
+    if (!records::record_place_find(path, place, why) || !place.exists ||
+        !records::record_place_read(place.folder.get(), place.name, kRecordFileMaxBytes, text))
+        return false;
+    record_text_parse(text, table);
     return true;
 }
 

@@ -21,6 +21,8 @@ struct Records {
     std::string record_file_name;
     // Set once record_file_read has run (whether or not the file existed).
     bool record_file_was_read = false;
+    // Why the last save failed, as reported (empty after a save that worked).
+    std::string save_failure;
 };
 
 extern Records records;

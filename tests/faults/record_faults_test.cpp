@@ -21,12 +21,13 @@ using test_support::write_file;
 
 std::size_t line_count(const std::string& text) { return std::size_t(std::count(text.begin(), text.end(), '\n')); }
 
-// Files the writer may have left beside the record file.
+// Files the writer may have left beside the record file (its lock file
+// stays: it is how saves take turns).
 std::vector<std::string> leftovers(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("quindel.SCR.", 0) == 0) names.push_back(name);
+        if (name.rfind("quindel.SCR.", 0) == 0 && name != "quindel.SCR.lock") names.push_back(name);
     }
     return names;
 }

@@ -60,7 +60,10 @@ TEST_F(RecordFile, ExampleTableIsWrittenByteForByte) {
     const std::string written = read_file(records.record_file_name);
     EXPECT_EQ(written, kExampleFile);
     EXPECT_EQ(written.size(), 396u);
-    EXPECT_EQ(files_in_folder(), 1u);  // no temporary file left behind
+    // The record file and the lock file of its saves; no temporary file
+    // left behind.
+    EXPECT_EQ(files_in_folder(), 2u);
+    EXPECT_TRUE(fs::is_regular_file(records.record_file_name + ".lock"));
 }
 
 TEST_F(RecordFile, TimeWordsOfTheEdgeValues) {
@@ -119,7 +122,14 @@ TEST_F(RecordFile, DamagedFiles) {
         // The digits beyond the fifth are the time word.
         {"at most five characters of a number", "A 1234567 B", {12345, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"a sign counts as one of them", "A -0001 x B +12345 x", {65535, 1234, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"a word of any length", std::string(100000, 'L') + " 00042 (00'75)", {42, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a word of any length the file can hold", std::string(kRecordFileMaxBytes - 20, 'L') + " 00042 (00'75)",
+         {42, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        // A record file is a few hundred bytes: what lies beyond the most
+        // one can hold is not read (a huge or sparse file costs nothing).
+        {"nothing beyond the most a record file holds", std::string(kRecordFileMaxBytes, ' ') + example,
+         std::vector<std::uint16_t>(12, 0)},
+        {"the last number the file can hold", std::string(kRecordFileMaxBytes - 8, ' ') + "A 00042 x",
+         {42, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"Ctrl-Z ends the file", "A 00001 x\x1a" "B 00002 x", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"an empty file", "", std::vector<std::uint16_t>(12, 0)},
     };

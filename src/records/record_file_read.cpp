@@ -94,11 +94,11 @@ void record_text_parse(std::string_view text, std::uint16_t table[kRecordEntries
 }
 
 bool record_file_parse(const std::string& path, std::uint16_t table[kRecordEntries]) {
-    records::RecordPlace place;
+    record_io::RecordPlace place;
     std::string why;
     std::string text;
-    if (!records::record_place_find(path, place, why) || !place.exists ||
-        !records::record_place_read(place.folder.get(), place.name, kRecordFileMaxBytes, text))
+    if (!record_io::record_place_find(path, place, why) || !place.exists ||
+        !record_io::record_place_read(place.folder.get(), place.name, kRecordFileMaxBytes, text))
         return false;
     record_text_parse(text, table);
     return true;

@@ -23,7 +23,7 @@
 
 namespace {
 
-using records::Fd;
+using record_io::Fd;
 
 // Each label padded with blanks to 17 characters.
 constexpr const char* kLabels[kRecordEntries] = {
@@ -84,7 +84,7 @@ bool fail(std::string& why, const char* what = nullptr) {
 }
 
 // The lock file beside the record file, held until `lock` closes.
-bool lock_take(const records::RecordPlace& place, Fd& lock, std::string& why) {
+bool lock_take(const record_io::RecordPlace& place, Fd& lock, std::string& why) {
     const std::string name = name_cut(place.name, std::strlen(kLockEnding)) + kLockEnding;
     lock = Fd(openat(place.folder.get(), name.c_str(),
                      O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
@@ -103,7 +103,7 @@ bool lock_take(const records::RecordPlace& place, Fd& lock, std::string& why) {
 
 // Removes what killed saves left in the folder: only names a save makes,
 // only regular files of this user. The lock keeps live saves out.
-void leftovers_remove(const records::RecordPlace& place) {
+void leftovers_remove(const record_io::RecordPlace& place) {
     const int copy = fcntl(place.folder.get(), F_DUPFD_CLOEXEC, 0);
     if (copy < 0) return;
     DIR* folder = fdopendir(copy);
@@ -124,7 +124,7 @@ void leftovers_remove(const records::RecordPlace& place) {
 }
 
 // Creates a new temporary file in the record file's folder.
-Fd temporary_create(const records::RecordPlace& place, std::string& name) {
+Fd temporary_create(const record_io::RecordPlace& place, std::string& name) {
     static std::mt19937 random(std::random_device{}() ^ std::uint32_t(getpid()) ^
                                std::uint32_t(std::time(nullptr)));
     const std::string stem = temporary_stem(place.name);
@@ -142,7 +142,7 @@ Fd temporary_create(const records::RecordPlace& place, std::string& name) {
 
 // The new file takes the old one's owner, group and mode (the owner first:
 // a change of owner clears the set-id bits).
-bool attributes_copy(int fd, const records::RecordPlace& place) {
+bool attributes_copy(int fd, const record_io::RecordPlace& place) {
     if (!place.exists) return fchmod(fd, new_file_mode()) == 0;
     const struct stat& old = place.status;
     if ((old.st_uid != geteuid() || old.st_gid != getegid()) && fchown(fd, old.st_uid, old.st_gid) != 0 &&
@@ -151,7 +151,7 @@ bool attributes_copy(int fd, const records::RecordPlace& place) {
     return fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-bool replace(const records::RecordPlace& place, const std::string& text, std::string& why) {
+bool replace(const record_io::RecordPlace& place, const std::string& text, std::string& why) {
     std::string temporary;
     Fd fd = temporary_create(place, temporary);
     if (!fd) return fail(why);
@@ -189,8 +189,8 @@ std::string record_file_text(const std::uint16_t table[kRecordEntries]) {
 
 bool record_file_save(const std::string& path, const std::uint16_t table[kRecordEntries],
                       std::string& why) {
-    records::RecordPlace place;
-    if (!records::record_place_find(path, place, why)) return false;
+    record_io::RecordPlace place;
+    if (!record_io::record_place_find(path, place, why)) return false;
     Fd lock;
     if (!lock_take(place, lock, why)) return false;
 
@@ -210,7 +210,7 @@ bool record_file_save(const std::string& path, const std::uint16_t table[kRecord
     std::uint16_t merged[kRecordEntries];
     std::copy(table, table + kRecordEntries, merged);
     std::string stored;
-    if (place.exists && records::record_place_read(place.folder.get(), place.name, kRecordFileMaxBytes, stored)) {
+    if (place.exists && record_io::record_place_read(place.folder.get(), place.name, kRecordFileMaxBytes, stored)) {
         std::uint16_t on_disk[kRecordEntries] = {};
         record_text_parse(stored, on_disk);
         record_table_merge(merged, on_disk);

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-namespace records {
+namespace record_io {
 namespace {
 
 // As many links as the kernel follows in one path.
@@ -106,4 +106,4 @@ bool record_place_read(int folder, const std::string& name, std::size_t limit, s
     return true;
 }
 
-}  // namespace records
+}  // namespace record_io

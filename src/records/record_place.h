@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-namespace records {
+namespace record_io {
 
 // A file descriptor closed when it goes out of scope.
 class Fd {
@@ -45,4 +45,4 @@ bool record_place_find(const std::string& path, RecordPlace& place, std::string&
 // link. False when it is no longer a regular file or cannot be read.
 bool record_place_read(int folder, const std::string& name, std::size_t limit, std::string& bytes);
 
-}  // namespace records
+}  // namespace record_io

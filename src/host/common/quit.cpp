@@ -1,5 +1,9 @@
 #include "host/common/quit.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <csignal>
 #include <string>
 
@@ -10,17 +14,47 @@ namespace host {
 namespace {
 
 volatile std::sig_atomic_t signal_received = 0;
+// Descriptors the handler looks at (its work must be async-signal-safe, so
+// the bound is fixed beforehand).
+int fd_limit = 1024;
+constexpr int kStandardFds = 3;
+int standard_flags[kStandardFds] = {-1, -1, -1};
 
-void on_signal(int) { signal_received = 1; }
+// A write blocked on a full pipe returns at the signal (no SA_RESTART); the
+// pipes then stop blocking, so neither a retry nor a later write waits.
+void pipes_unblock() {
+    for (int fd = 0; fd < fd_limit; ++fd) {
+        struct stat status;
+        if (fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode)) continue;
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY || (flags & O_NONBLOCK)) continue;
+        if (fd < kStandardFds) standard_flags[fd] = flags;
+        fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    }
+}
+
+void on_signal(int) {
+    signal_received = 1;
+    pipes_unblock();
+}
 
 }  // namespace
 
 void quit_signals_install() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < 65536)
+        fd_limit = static_cast<int>(limit.rlim_cur);
     struct sigaction action {};
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void quit_signals_restore() {
+    for (int fd = 0; fd < kStandardFds; ++fd)
+        if (standard_flags[fd] >= 0) fcntl(fd, F_SETFL, standard_flags[fd]);
 }
 
 bool QuitRequest::asked() {

@@ -12,8 +12,14 @@ namespace host {
 constexpr std::uint64_t kQuitGrace = 36'000;
 
 // SIGTERM and SIGHUP become the quit request from here on, so the game
-// ends the orderly way and writes its records.
+// ends the orderly way and writes its records. A program asked to quit
+// waits on no full pipe: from the signal on, its writes to pipes and FIFOs
+// no longer block, and what a reader does not take is dropped. SIGXFSZ is
+// ignored: a file-size limit makes a write fail (EFBIG), it does not kill.
 void quit_signals_install();
+// Gives standard input, output and error back their blocking mode if a
+// quit signal took it away (they are shared with whoever started us).
+void quit_signals_restore();
 
 class QuitRequest {
 public:

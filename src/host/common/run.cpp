@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/common/quit.h"
+#include "records/record_file.h"
 
 namespace host {
 namespace {
@@ -55,6 +56,9 @@ int run_under_host(const Options& options, const HostTraits& traits, const std::
         argv.push_back(nullptr);
         status = entry(static_cast<int>(program.size()), argv.data());
     } catch (const HostExit& e) {
+        // The records of a run cut short are saved first (a save that
+        // failed during the run gets its second try).
+        record_file_write();
         say(e.what());
         status = e.status;
     }
@@ -66,6 +70,7 @@ int run_under_host(const Options& options, const HostTraits& traits, const std::
         if (status == 0) status = e.status;
     }
     machine::boot(options.timer_clock, nullptr);
+    quit_signals_restore();
     return status;
 }
 

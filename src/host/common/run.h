@@ -1,8 +1,8 @@
 // The run of the program under a host, alike in every host: the host's
 // options checked, the files they name opened before anything runs, the
 // machine booted with the host as its driver, the program run inside the
-// guard that turns a host's fault into one line and an exit status, and the
-// files closed in order at the end, a fault's end too.
+// guard that turns a host's fault into saved records, one line and an exit
+// status, and the files closed in order at the end, a fault's end too.
 //
 // A host is a Host run by run_under_host with its HostTraits; it keeps its
 // files in OutputFiles and its quit request in QuitRequest, and a real-time

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "host/sdl/sdl_host.h"
+#include "host/sdl/x11_watch.h"
 #include "machine/input.h"
 
 namespace host::sdl {
@@ -44,7 +45,8 @@ SdlHost::SdlHost(const Options& options, std::vector<std::string> program_args)
 SdlHost::~SdlHost() {
     window_close();
     audio_close();
-    SDL_Quit();
+    // SDL's own ending talks to the display once more: not to a lost one.
+    if (!display_lost_) SDL_Quit();
 }
 
 void SdlHost::open_outputs() {
@@ -63,6 +65,8 @@ void SdlHost::finish() {
     audio_produce(machine::now() + machine::retrace_period());
     if (std::FILE* timing = files_.timing_log()) std::fprintf(timing, "end %lld\n", static_cast<long long>(wall_now()));
     files_.close(machine::retraces());
+    if (display_lost_)
+        throw HostExit(1, "the window was lost (" + display_loss_ + "); the game ended and kept its records");
 }
 
 void SdlHost::display_changed(bool on) {
@@ -88,26 +92,50 @@ void SdlHost::sleep_until(WallNs when) {
             }
         }
     }
-    if (video_ready_) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) handle_event(event);
+    events_handle();
+}
+
+void SdlHost::events_handle() {
+    if (!video_ready_ || display_lost_) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle_event(event);
+}
+
+bool SdlHost::display_check() {
+    if (!display_lost_ && x11_display_lost(display_loss_)) {
+        display_lost_ = true;
+        quit_.ask();
     }
+    return display_lost_;
 }
 
 void SdlHost::before_retrace(machine::Clocks due) {
     // Nothing can change the beeper before `due` any more: its sound up to
     // there is final and goes to the card now, a retrace ahead.
     audio_produce(due);
-    if (win_.window) window_compose();
+    display_check();
 
-    const WallNs due_wall = pacer_.due(due, wall_now());
-    sleep_until(due_wall);
+    // A game asked to quit is not paced any more: whatever it still waits
+    // for (the opening's song, a jingle) passes at once in virtual time, as
+    // in the headless host, so it ends within moments. Nothing is shown or
+    // heard meanwhile.
+    const bool hurry = quit_.asked();
+    WallNs due_wall = wall_now();
+    if (hurry) {
+        if (audio_.device) SDL_PauseAudioDevice(audio_.device, 1);
+        events_handle();
+    } else {
+        if (win_.window) window_compose();
+        due_wall = pacer_.due(due, due_wall);
+        sleep_until(due_wall);
+    }
     const WallNs woke = wall_now();
 
+    display_check();
     input_.deliver(machine::retraces() + 1, quit_.asked(), files_.recorder());
     quit_.before_retrace();
     bool presented = false;
-    if (win_.window) {
+    if (win_.window && !hurry && !display_lost_) {
         presented = win_.needs_present;
         window_present();
     }

@@ -92,6 +92,9 @@ private:
 
     // host.cpp
     void sleep_until(WallNs when);
+    void events_handle();
+    // Notes a lost display as a quit request; true once it is lost.
+    bool display_check();
     void timing_line(machine::Clocks due, WallNs due_wall, WallNs woke, bool presented);
 
     Options options_;
@@ -105,6 +108,8 @@ private:
     QuitRequest quit_;
     WallNs started_ = 0;
     bool video_ready_ = false;  // SDL's video subsystem is up
+    bool display_lost_ = false;  // no more requests to the window's display
+    std::string display_loss_;
 };
 
 }  // namespace host::sdl

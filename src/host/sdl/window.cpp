@@ -6,7 +6,10 @@
 #include <cstring>
 #include <ctime>
 
+#include <SDL_syswm.h>
+
 #include "host/sdl/sdl_host.h"
+#include "host/sdl/x11_watch.h"
 #include "machine/video.h"
 #include "media/png_file.h"
 
@@ -73,6 +76,9 @@ void SdlHost::window_open() {
     win_.window = SDL_CreateWindow("Quindel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW * scale,
                                    kH * scale, flags);
     if (!win_.window) cannot_open(SDL_GetError());
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (SDL_GetWindowWMInfo(win_.window, &wm) && wm.subsystem == SDL_SYSWM_X11) x11_watch(wm.info.x11.display);
     SDL_SetWindowMinimumSize(win_.window, kW / 4, kH / 4);
 
     SDL_DisplayMode mode{};
@@ -109,10 +115,14 @@ void SdlHost::window_open() {
 
 void SdlHost::window_close() {
     if (!win_.window) return;
-    mouse_hold(false);
-    SDL_DestroyTexture(win_.texture);
-    SDL_DestroyRenderer(win_.renderer);
-    SDL_DestroyWindow(win_.window);
+    // On a lost display, destroying the window would wait forever for the
+    // server to confirm it: it is left to go with the process.
+    if (!display_check()) {
+        mouse_hold(false);
+        SDL_DestroyTexture(win_.texture);
+        SDL_DestroyRenderer(win_.renderer);
+        SDL_DestroyWindow(win_.window);
+    }
     win_.texture = nullptr;
     win_.renderer = nullptr;
     win_.window = nullptr;

@@ -34,7 +34,14 @@ private:
     std::size_t pos_ = 0;
 };
 
-bool read_file(const char* name, std::vector<std::uint8_t>& bytes) {
+// The song store holds at most 3 x 32,767 characters; comments and quoted
+// texts come on top, but no music file comes near this. A longer input (a
+// device, an endless pipe) is read no further.
+constexpr std::size_t kMaxFileBytes = std::size_t(1) << 20;
+
+// False when the file cannot be opened; `cut` when it goes on beyond what
+// is read.
+bool read_file(const char* name, std::vector<std::uint8_t>& bytes, bool& cut) {
     std::FILE* file = std::fopen(name, "rb");
     if (!file) return false;
     // Linux opens a folder as a file; DOS cannot open one at all.
@@ -45,7 +52,12 @@ bool read_file(const char* name, std::vector<std::uint8_t>& bytes) {
     }
     std::uint8_t chunk[4096];
     std::size_t got;
+    cut = false;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        if (bytes.size() + got > kMaxFileBytes) {
+            cut = true;
+            break;
+        }
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
     std::fclose(file);
@@ -162,7 +174,8 @@ FileLoad music_file_load(SongStore& store, const char* name, std::int16_t tempo,
                          EchoWriter echo, int check_song) {
     FileLoad load;
     std::vector<std::uint8_t> bytes;
-    if (!name || !read_file(name, bytes)) {
+    bool cut = false;
+    if (!name || !read_file(name, bytes, cut)) {
         load.result = MusicResult::kCannotOpen;
         return load;
     }
@@ -184,7 +197,9 @@ FileLoad music_file_load(SongStore& store, const char* name, std::int16_t tempo,
         }
         // The song needs its longest text and a zero byte; an empty song
         // needs the zero byte too.
-        if (song.dropped || store.used + longest + 1 > store.size) {
+        // A song that the end of what was read cut short does not fit either.
+        const bool cut_short = cut && song.file_ended;
+        if (song.dropped || cut_short || store.used + longest + 1 > store.size) {
             forget(store, song);
             load.result = MusicResult::kNoRoom;
             return load;

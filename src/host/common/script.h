@@ -43,6 +43,9 @@ struct Script {
 bool script_parse(const std::string& source, const std::string& path, Script& script,
                   std::string& error);
 bool script_load(const std::string& path, Script& script, std::string& error);
+// Script text fit to quote in a message: at most 80 characters, bytes that
+// are not UTF-8 and control characters written as \xNN, "..." when cut.
+std::string script_quote(const std::string& text);
 // The key code of a key name, 0 if there is none.
 std::uint16_t script_key_code(const std::string& name);
 // The script spelling of a key code (for recorded games), empty if none.

@@ -49,7 +49,55 @@ int buttons_of(const std::string& word, bool allow_all) {
     return 0;
 }
 
+// Far more than any script needs; a longer input (an endless source) is
+// refused before it fills the memory.
+constexpr std::size_t kMaxScriptBytes = std::size_t(64) << 20;
+// A message quotes at most this many characters of the script.
+constexpr std::size_t kMaxQuoted = 80;
+
+// The length of the UTF-8 sequence at `i`, 0 when it is none.
+std::size_t utf8_length(const std::string& s, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b = byte(i);
+    std::size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    // Overlong forms and code points beyond Unicode are not UTF-8.
+    const std::uint32_t first = n == 1 ? b : b & (0x7F >> n);
+    std::uint32_t c = first;
+    for (std::size_t k = 1; k < n; ++k) c = c << 6 | (byte(i + k) & 0x3F);
+    static constexpr std::uint32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    return n;
+}
+
 }  // namespace
+
+std::string script_quote(const std::string& text) {
+    std::string out;
+    std::size_t shown = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && shown < kMaxQuoted; ++shown) {
+        const std::size_t n = utf8_length(text, i);
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (n == 0 || (n == 1 && (b < 0x20 || b == 0x7F))) {
+            // Neither a broken byte nor a control character reaches the
+            // terminal as itself.
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+            ++i;
+            continue;
+        }
+        if (b == '\\') out += '\\';
+        out.append(text, i, n);
+        i += n;
+    }
+    if (i < text.size()) out += "...";
+    return out;
+}
 
 std::uint16_t script_key_code(const std::string& name) {
     for (const auto& k : kKeyNames)
@@ -115,7 +163,7 @@ bool script_parse(const std::string& source, const std::string& path, Script& sc
         } else if (word == "key") {
             cmd.command = Command::kKey;
             if (words.size() != 1 || !(cmd.number = script_key_code(words[0])))
-                return fail("unknown key '" + rest + "'");
+                return fail("unknown key '" + script_quote(rest) + "'");
         } else if (word == "shift") {
             cmd.command = Command::kShift;
             if (words.size() != 1 || (words[0] != "down" && words[0] != "up"))
@@ -131,7 +179,7 @@ bool script_parse(const std::string& source, const std::string& path, Script& sc
             cmd.command = Command::kQuit;
             if (!rest.empty()) return fail("quit takes nothing");
         } else {
-            return fail("unknown command '" + word + "'");
+            return fail("unknown command '" + script_quote(word) + "'");
         }
         script.lines.push_back(cmd);
     }
@@ -144,9 +192,20 @@ bool script_load(const std::string& path, Script& script, std::string& error) {
         error = path + ": cannot read the script";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return script_parse(text.str(), path, script, error);
+    std::string text;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, std::size_t(in.gcount()));
+        if (text.size() > kMaxScriptBytes) {
+            error = path + ": the script is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MB";
+            return false;
+        }
+    }
+    if (in.bad()) {
+        error = path + ": cannot read the script";
+        return false;
+    }
+    return script_parse(text, path, script, error);
 }
 
 }  // namespace host

@@ -67,7 +67,7 @@ private:
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << content;
         out.close();
-        if (!out) fault(line, "cannot write " + path);
+        if (!out) fault(line, "cannot write " + script_quote(line.text));
     }
 
     // Runs commands until one makes time pass, or the script ends. What
@@ -91,7 +91,7 @@ private:
                 }
                 if (!text_screen_contains(line.text)) {
                     if (retrace_ >= resume_at_)
-                        fault(line, "'" + line.text + "' did not appear within " +
+                        fault(line, "'" + script_quote(line.text) + "' did not appear within " +
                                         std::to_string(kWaitTextLimit) + " retraces");
                     return;
                 }
@@ -124,7 +124,7 @@ private:
                 std::string error;
                 if (!media::png_write_rgb(path, rgb.data(), machine::kScreenWidth, machine::kScreenHeight,
                                           &error))
-                    fault(line, "cannot write " + path);
+                    fault(line, "cannot write " + script_quote(line.text));
                 played_.captures.push_back({line.command, line.text});
                 break;
             }

@@ -2,6 +2,11 @@
 #include "media/wav_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdint>
 #include <cstdio>
@@ -81,14 +86,27 @@ TEST(WavFileTest, FailuresAreReported) {
     const float s = 0.0f;
     EXPECT_FALSE(wav.write(&s, 1));
 
-    // A full device: the data does not all fit, and close() says so.
-    std::FILE* probe = std::fopen("/dev/full", "wb");
-    if (!probe) GTEST_SKIP() << "no /dev/full";
-    std::fclose(probe);
-    ASSERT_TRUE(wav.open("/dev/full", 48000));  // the header is still buffered
-    std::vector<float> lots(100000, 0.25f);
-    wav.write(lots.data(), lots.size());
-    EXPECT_FALSE(wav.close());
+    // A full disk, made with a file-size limit in a child of the test (the
+    // test writes nowhere but its own folder, and needs no /dev/full): the
+    // data does not all fit, and close() says so.
+    const std::string path = ::testing::TempDir() + "wav-full-" + std::to_string(getpid()) + ".wav";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+        media::WavFile full;
+        if (!full.open(path, 48000)) _exit(4);  // the header is still buffered
+        std::vector<float> lots(100000, 0.25f);
+        full.write(lots.data(), lots.size());
+        _exit(full.close() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::remove(path.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: close() reported success on a full disk";
 }
 
 }  // namespace

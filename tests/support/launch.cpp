@@ -28,7 +28,7 @@ constexpr uid_t kNobody = 65534;
     if (!launch.folder.empty() && chdir(launch.folder.c_str()) != 0) _exit(127);
     if (dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
     if (launch.file_size_limit != RLIM_INFINITY) {
-        signal(SIGXFSZ, SIG_IGN);
+        signal(SIGXFSZ, launch.file_size_signal_kills ? SIG_DFL : SIG_IGN);
         const rlimit limit{launch.file_size_limit, launch.file_size_limit};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
     }

@@ -34,6 +34,9 @@ struct Launch {
     // A write past it fails with EFBIG, as on a full disk, instead of
     // killing the program.
     rlim_t file_size_limit = RLIM_INFINITY;
+    // With a limit: SIGXFSZ as a program finds it by default (it kills)
+    // instead of ignored, to see that the program ignores it itself.
+    bool file_size_signal_kills = false;
     bool unprivileged = false;  // run as nobody when started as root
     // From the start; a child still running then is killed. 0: no limit.
     double timeout_seconds = 300;
@@ -65,6 +68,8 @@ public:
     Running& operator=(const Running&) = delete;
 
     pid_t pid() const { return pid_; }
+    // Whether the signal at the FIFO's moment has been sent.
+    bool signalled() const { return outcome_.signalled; }
     void signal(int signal) const;
     // False once it has ended.
     bool running();

@@ -77,10 +77,10 @@ GameScript& GameScript::ready_click() {
     return line("wait-text READY!").line("wait 3").line("press left").line("wait 1").line("release left");
 }
 
-GameScript& GameScript::walk(int steps) {
+GameScript& GameScript::walk(int steps, int pause) {
     line("wait-text GO!");
     Walk walk;
-    for (int i = 0; i < steps; ++i) step_script(walk.next(), {.settle = 1, .hold = 1, .gap = 1}, text_);
+    for (int i = 0; i < steps; ++i) step_script(walk.next(), {.settle = 1, .hold = 1, .gap = 1 + pause}, text_);
     return *this;
 }
 

@@ -60,7 +60,7 @@ public:
     // Waits for "READY!" and clicks; the countdown follows.
     GameScript& ready_click();
     // After the start signal, `steps` steps of the walk (40 make 20 crossings).
-    GameScript& walk(int steps);
+    GameScript& walk(int steps, int pause = 0);
     // The results' message, then the click that leaves them.
     GameScript& results_click();
     // One whole attempt with 20 crossings, from "READY!" to the results' end.

@@ -1,0 +1,161 @@
+// Records survive the ways a run can end besides ESC: a fault in the
+// headless script, a second copy of the game saving in the same folder
+// meanwhile, a quit signal while the game is stuck writing to a full pipe.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "faults/fault_fixture.h"
+#include "support/run_program.h"
+
+namespace faults {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::write_file;
+
+constexpr const char* kMarker = "marker.fifo";
+
+std::size_t line_count(const std::string& text) { return std::size_t(std::count(text.begin(), text.end(), '\n')); }
+
+class ExitPaths : public GameFolder {};
+
+struct ScriptFault {
+    const char* name;
+    const char* line;     // comes after a full attempt of 20 crossings
+    const char* message;  // in the one line on standard error
+};
+
+const ScriptFault kScriptFaults[] = {
+    {"TextThatNeverAppears", "wait-text NEVER-SHOWN", "'NEVER-SHOWN' did not appear"},
+    {"ScreenshotThatCannotBeWritten", "screenshot no/such/folder/x.png", "cannot write no/such/folder/x.png"},
+};
+
+void PrintTo(const ScriptFault& f, std::ostream* os) { *os << f.name; }
+
+class ScriptFaultAfterARecord : public GameFolder, public ::testing::WithParamInterface<ScriptFault> {};
+
+TEST_P(ScriptFaultAfterARecord, KeepsTheRecordsAndEndsWithStatusTwo) {
+    write_file(records_path(), records_text(kStoredRecords));
+    GameScript script;
+    script.opening_skipped().full_attempt().line("wait 10").line(GetParam().line);
+    const Outcome outcome = play(script);
+    EXPECT_EQ(outcome.status, 2) << outcome.err;
+    EXPECT_EQ(line_count(outcome.err), 1u) << outcome.err;
+    EXPECT_NE(outcome.err.find(GetParam().message), std::string::npos) << outcome.err;
+    EXPECT_EQ(read_file(records_path()), records_text(kWalkRecords));
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, ScriptFaultAfterARecord, ::testing::ValuesIn(kScriptFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExitPaths, SaveThatFailedDuringTheRunIsTriedAgainWhenAScriptFaultEndsIt) {
+    write_file(records_path(), records_text(kStoredRecords));
+    // Another program holds the records' lock while the results are saved,
+    // and lets go only afterwards.
+    const int lock = open((records_path().string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    GameScript script;
+    script.opening_skipped().full_attempt().line(std::string("text ") + kMarker).line("wait 10");
+    script.line("wait-text NEVER-SHOWN");
+    Launch launch;
+    launch.signal_fifo = kMarker;
+    launch.signal = 0;  // no signal: the marker only lets go of the lock
+    launch.after_signal = [&](pid_t) { flock(lock, LOCK_UN); };
+    const Outcome outcome = play(script, launch);
+    close(lock);
+    ASSERT_TRUE(outcome.signalled);
+    EXPECT_EQ(outcome.status, 2) << outcome.err;
+    // The failed save, then the fault.
+    EXPECT_EQ(line_count(outcome.err), 2u) << outcome.err;
+    EXPECT_NE(outcome.err.find("holds its lock"), std::string::npos) << outcome.err;
+    EXPECT_EQ(read_file(records_path()), records_text(kWalkRecords));
+}
+
+TEST_F(ExitPaths, SecondCopyThatEndsLastKeepsTheFirstCopysBetterRecord) {
+    write_file(records_path(), records_text(kStoredRecords));
+    // Copy A reads the stored records, then stops while copy B plays a fast
+    // attempt and ends; A then goes on, makes a slower record than B's (but
+    // better than the one it read) and ends last.
+    GameScript slow;
+    slow.opening_skipped().line("wait-text READY!").line(std::string("text ") + kMarker).line("wait 10");
+    slow.ready_click().walk(40, 3).results_click();
+    Launch a;
+    a.signal_fifo = kMarker;
+    a.signal = SIGSTOP;
+    Outcome b;
+    a.after_signal = [&](pid_t pid) {
+        GameScript fast;
+        fast.opening_skipped().full_attempt();
+        test_support::write_file(path("b.script"), fast.text());
+        Launch launch;
+        launch.folder = folder_;
+        launch.args = {"--headless", "--script", "b.script"};
+        b = game_run(launch);
+        kill(pid, SIGCONT);
+    };
+    const Outcome outcome = play(slow, a);
+    ASSERT_TRUE(outcome.signalled);
+    EXPECT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(read_file(records_path()), records_text(kWalkRecords));
+}
+
+TEST_F(ExitPaths, QuitSignalEndsAGameStuckWritingToAFullPipe) {
+    write_file(records_path(), records_text(kStoredRecords));
+    const fs::path log = path("beeper.fifo");
+    ASSERT_EQ(mkfifo(log.c_str(), 0644), 0);
+    // The opening's song fills the beeper log, a pipe nobody reads (made as
+    // small as a pipe can be).
+    GameScript script;
+    script.line("wait 100000");
+    std::atomic<int> reader{-1};
+    std::atomic<bool> signalled{false};
+    Launch launch;
+    launch.folder = folder_;
+    launch.time_limit = std::chrono::seconds(30);
+    launch.while_running = [&](pid_t pid) {
+        const int fd = open(log.c_str(), O_RDONLY);
+        if (fd < 0) return;
+        reader = fd;
+        fcntl(fd, F_SETPIPE_SZ, 4096);
+        // Full once what waits in it stops growing.
+        int waiting = -1;
+        for (int tries = 0; tries < 200; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            int now = 0;
+            ioctl(fd, FIONREAD, &now);
+            if (now == waiting && now > 0) break;
+            waiting = now;
+        }
+        kill(pid, SIGTERM);
+        signalled = true;
+    };
+    test_support::write_file(path("play.script"), script.text());
+    launch.args = {"--headless", "--script", "play.script", "--beeper-log", "beeper.fifo"};
+    const Outcome outcome = game_run(launch);
+    if (reader >= 0) close(reader);
+    ASSERT_TRUE(signalled);
+    EXPECT_NE(outcome.status, 128 + SIGKILL) << "the game did not end";
+    EXPECT_TRUE(closing_lines_shown(outcome)) << outcome.out;
+    // What the pipe could not take is lost, and the game says so.
+    EXPECT_EQ(outcome.status, 2) << outcome.err;
+    EXPECT_NE(outcome.err.find("cannot write the beeper log"), std::string::npos) << outcome.err;
+    EXPECT_EQ(read_file(records_path()), records_text(kStoredRecords));
+}
+
+}  // namespace
+}  // namespace faults

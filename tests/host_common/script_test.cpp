@@ -76,6 +76,39 @@ TEST(Script, FaultsNameTheScriptAndTheLine) {
     }
 }
 
+TEST(Script, MessagesQuoteAtMostEightyCharactersWithOddBytesEscaped) {
+    struct Case {
+        std::string text;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"日本語", "日本語"},
+        {"\x1b[2Jbell\x07", "\\x1b[2Jbell\\x07"},
+        {"bad \xff\xc3 end", "bad \\xff\\xc3 end"},
+        {"\xc0\xafoverlong", "\\xc0\\xafoverlong"},
+        {"back\\slash", "back\\\\slash"},
+        {std::string(80, 'x'), std::string(80, 'x')},
+        {std::string(81, 'x'), std::string(80, 'x') + "..."},
+        {std::string(50 << 20, 'y'), std::string(80, 'y') + "..."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host::script_quote(c.text), c.quoted) << c.text.substr(0, 90);
+
+    // A 50 MB line that is no command: the message stays one short line.
+    host::Script s;
+    std::string error;
+    EXPECT_FALSE(host::script_parse(std::string(50 << 20, 'z') + "\x1b\n", "s.script", s, error));
+    EXPECT_LT(error.size(), 200u) << error.substr(0, 300);
+    EXPECT_NE(error.find("s.script:1: unknown command 'zzz"), std::string::npos) << error.substr(0, 300);
+}
+
+TEST(Script, EndlessInputIsRefusedWithOneError) {
+    host::Script s;
+    std::string error;
+    EXPECT_FALSE(host::script_load("/dev/zero", s, error));
+    EXPECT_EQ(error, "/dev/zero: the script is longer than 64 MB");
+}
+
 TEST(Script, KeyNamesRoundTrip) {
     for (const char* name : {"esc", "enter", "space", "up", "down", "left", "right", "f1", "f10", "x"})
         EXPECT_EQ(host::script_key_name(host::script_key_code(name)), name);

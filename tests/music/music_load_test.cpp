@@ -97,6 +97,21 @@ TEST_F(Loader, MissingFileChangesNothing) {
     EXPECT_EQ(music::player.store.song_tempo[0], 120);
 }
 
+TEST_F(Loader, EndlessInputFailsAsASongThatDoesNotFit) {
+    // A music file that never ends (a device, a pipe that is always full):
+    // read no further than any music file goes, it gives the loader's own
+    // failure, and the songs before it stay.
+    ASSERT_EQ(load("C*D"), 0);
+    EXPECT_EQ(music_load("/dev/zero", 0, 0), 3);
+    EXPECT_EQ(music::song_store.song_count, 2);
+
+    // The same from a file that holds a song and then goes on and on.
+    std::string endless = "C*";
+    endless.resize(std::size_t(2) << 20, ' ');
+    EXPECT_EQ(music_load(write_file(endless).c_str(), 0, 0), 3);
+    EXPECT_EQ(music::song_store.song_count, 3);
+}
+
 struct SyntaxCase {
     const char* name;
     std::string file;

@@ -103,13 +103,13 @@ TEST_F(Loader, EndlessInputFailsAsASongThatDoesNotFit) {
     // failure, and the songs before it stay.
     ASSERT_EQ(load("C*D"), 0);
     EXPECT_EQ(music_load("/dev/zero", 0, 0), 3);
-    EXPECT_EQ(music::song_store.song_count, 2);
+    EXPECT_EQ(music::player.store.song_count, 2);
 
     // The same from a file that holds a song and then goes on and on.
     std::string endless = "C*";
     endless.resize(std::size_t(2) << 20, ' ');
     EXPECT_EQ(music_load(write_file(endless).c_str(), 0, 0), 3);
-    EXPECT_EQ(music::song_store.song_count, 3);
+    EXPECT_EQ(music::player.store.song_count, 3);
 }
 
 struct SyntaxCase {

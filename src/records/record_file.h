@@ -28,9 +28,9 @@ void record_file_keep_stored();
 // Reads the twelve values of the text into `table` by position.
 void record_text_parse(std::string_view text, std::uint16_t table[kRecordEntries]);
 // Reads the twelve values of `path` into `table` by position. False (table
-// untouched) when there is no regular file to read there (see
-// record_file_save for the links it follows); it never waits on a FIFO or a
-// device and reads at most kRecordFileMaxBytes.
+// untouched) when there is no regular file to read there, or the name is a
+// link another user owns; it never waits on a FIFO or a device and reads at
+// most kRecordFileMaxBytes.
 bool record_file_parse(const std::string& path, std::uint16_t table[kRecordEntries]);
 // Saves `table` to `path`, merged under a lock (a lock file beside the
 // record file) with what is stored there: the better record attempt and

@@ -94,12 +94,8 @@ void record_text_parse(std::string_view text, std::uint16_t table[kRecordEntries
 }
 
 bool record_file_parse(const std::string& path, std::uint16_t table[kRecordEntries]) {
-    record_io::RecordPlace place;
-    std::string why;
     std::string text;
-    if (!record_io::record_place_find(path, place, why) || !place.exists ||
-        !record_io::record_place_read(place.folder.get(), place.name, kRecordFileMaxBytes, text))
-        return false;
+    if (!record_io::record_path_read(path, kRecordFileMaxBytes, text)) return false;
     record_text_parse(text, table);
     return true;
 }

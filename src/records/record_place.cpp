@@ -84,10 +84,9 @@ bool record_place_find(const std::string& path, RecordPlace& place, std::string&
     }
 }
 
-bool record_place_read(int folder, const std::string& name, std::size_t limit, std::string& bytes) {
-    bytes.clear();
-    Fd file(openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    if (!file) return false;
+namespace {
+
+bool regular_read(const Fd& file, std::size_t limit, std::string& bytes) {
     struct stat status {};
     if (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
     bytes.resize(limit);
@@ -104,6 +103,26 @@ bool record_place_read(int folder, const std::string& name, std::size_t limit, s
     }
     bytes.resize(done);
     return true;
+}
+
+}  // namespace
+
+bool record_path_read(const std::string& path, std::size_t limit, std::string& bytes) {
+    bytes.clear();
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) return false;
+    if (S_ISLNK(status.st_mode) && status.st_uid != geteuid()) return false;
+    // Not even opened when it is no regular file: opening a device may do
+    // something.
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    const Fd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    return file && regular_read(file, limit, bytes);
+}
+
+bool record_place_read(int folder, const std::string& name, std::size_t limit, std::string& bytes) {
+    bytes.clear();
+    const Fd file(openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    return file && regular_read(file, limit, bytes);
 }
 
 }  // namespace record_io

@@ -40,6 +40,12 @@ struct RecordPlace {
 // a FIFO, a link another user owns, a link to nothing or to no regular file.
 bool record_place_find(const std::string& path, RecordPlace& place, std::string& why);
 
+// The bytes of the regular file at `path`, at most `limit` of them, for
+// reading the records at start-up: links are followed as the system follows
+// them, unless the name itself is a link another user owns; opened without
+// waiting. False when there is no regular file to read.
+bool record_path_read(const std::string& path, std::size_t limit, std::string& bytes);
+
 // The bytes of the regular file `name` in `folder`, at most `limit` of them
 // (the rest is not read); opened without waiting and without following a
 // link. False when it is no longer a regular file or cannot be read.

@@ -131,16 +131,15 @@ TEST_F(ExitPaths, QuitSignalEndsAGameStuckWritingToAFullPipe) {
         const int fd = open(log.c_str(), O_RDONLY);
         if (fd < 0) return;
         reader = fd;
-        fcntl(fd, F_SETPIPE_SZ, 4096);
-        // Full once what waits in it stops growing.
-        int waiting = -1;
-        for (int tries = 0; tries < 200; ++tries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            int now = 0;
-            ioctl(fd, FIONREAD, &now);
-            if (now == waiting && now > 0) break;
-            waiting = now;
+        const int capacity = fcntl(fd, F_SETPIPE_SZ, 4096);
+        // The game is stuck once the pipe is full.
+        for (int tries = 0; tries < 2000; ++tries) {
+            int waiting = 0;
+            ioctl(fd, FIONREAD, &waiting);
+            if (waiting >= capacity) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         kill(pid, SIGTERM);
         signalled = true;
     };

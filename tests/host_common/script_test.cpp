@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include <string>
 
@@ -103,10 +107,18 @@ TEST(Script, MessagesQuoteAtMostEightyCharactersWithOddBytesEscaped) {
 }
 
 TEST(Script, EndlessInputIsRefusedWithOneError) {
+    // A file one byte longer than any script may be (sparse: it costs no
+    // disk), standing for an endless source.
+    const std::string path = ::testing::TempDir() + "endless-" + std::to_string(getpid()) + ".script";
+    {
+        std::ofstream(path, std::ios::binary).put('#');
+    }
+    ASSERT_EQ(truncate(path.c_str(), (off_t(64) << 20) + 1), 0);
     host::Script s;
     std::string error;
-    EXPECT_FALSE(host::script_load("/dev/zero", s, error));
-    EXPECT_EQ(error, "/dev/zero: the script is longer than 64 MB");
+    EXPECT_FALSE(host::script_load(path, s, error));
+    std::remove(path.c_str());
+    EXPECT_EQ(error, path + ": the script is longer than 64 MB");
 }
 
 TEST(Script, KeyNamesRoundTrip) {

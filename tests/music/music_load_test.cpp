@@ -1,5 +1,7 @@
 // Loading music files: the file syntax, the song store's bytes, the results
 // 1 to 4 and where loading stops.
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "music_fixture.h"
@@ -102,14 +104,18 @@ TEST_F(Loader, EndlessInputFailsAsASongThatDoesNotFit) {
     // read no further than any music file goes, it gives the loader's own
     // failure, and the songs before it stay.
     ASSERT_EQ(load("C*D"), 0);
-    EXPECT_EQ(music_load("/dev/zero", 0, 0), 3);
-    EXPECT_EQ(music::player.store.song_count, 2);
+    struct stat zero {};
+    if (stat("/dev/zero", &zero) == 0 && S_ISCHR(zero.st_mode)) {
+        EXPECT_EQ(music_load("/dev/zero", 0, 0), 3);
+        EXPECT_EQ(music::player.store.song_count, 2);
+    }
 
     // The same from a file that holds a song and then goes on and on.
     std::string endless = "C*";
     endless.resize(std::size_t(2) << 20, ' ');
     EXPECT_EQ(music_load(write_file(endless).c_str(), 0, 0), 3);
     EXPECT_EQ(music::player.store.song_count, 3);
+    EXPECT_EQ(music::player.store.song_offset[2], 4);
 }
 
 struct SyntaxCase {

@@ -39,16 +39,19 @@ int run_under_host(const Options& options, const HostTraits& traits, const std::
         say(refused);
         return 2;
     }
+    // From the first moment: a quit signal while the outputs open (a FIFO
+    // that waits for its reader) is a quit request too.
+    quit_signals_install();
     std::unique_ptr<Host> host;
     try {
         host = make();
         host->open_outputs();
     } catch (const HostExit& e) {
         say(e.what());
+        quit_signals_restore();
         return e.status;
     }
     machine::boot(options.timer_clock, host.get());
-    quit_signals_install();
 
     int status = 0;
     try {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
 #include "faults/fault_fixture.h"
 #include "support/folders.h"
@@ -191,6 +192,40 @@ TEST_F(RecordPlace, FileSizeLimitIsAReportedWriteErrorNotAKill) {
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name.rfind("quindel.SCR.new-", 0) != 0) << name << " was left behind";
     }
+}
+
+// The order of the system calls of a save, as strace sees them: the new
+// file reaches the disk, takes the record file's name, and the folder that
+// holds the new name reaches the disk too.
+TEST_F(RecordPlace, SaveFlushesTheNewFileThenRenamesThenFlushesTheFolder) {
+    if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
+    write_file(records_path(), records_text(kStoredRecords));
+    GameScript script;
+    script.opening_skipped().full_attempt();
+    write_file(path("play.script"), script.text());
+    const std::string command = "cd '" + folder_.string() + "' && strace -f -y -o calls.log " +
+                                "-e trace=fsync,fdatasync,rename,renameat,renameat2 ./quindel --headless " +
+                                "--script play.script >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0 || !fs::exists(path("calls.log")))
+        GTEST_SKIP() << "strace cannot trace here";
+    EXPECT_EQ(read_file(records_path()), records_text(kWalkRecords));
+
+    std::vector<std::string> calls;
+    std::istringstream log(read_file(path("calls.log")));
+    for (std::string line; std::getline(log, line);)
+        if (line.find("fsync(") != std::string::npos || line.find("rename") != std::string::npos)
+            calls.push_back(line);
+    const std::string folder = "<" + folder_.string() + ">";
+    const auto renamed = std::find_if(calls.begin(), calls.end(), [](const std::string& c) {
+        return c.find("rename") != std::string::npos && c.find("quindel.SCR\") = 0") != std::string::npos;
+    });
+    ASSERT_NE(renamed, calls.end()) << read_file(path("calls.log"));
+    ASSERT_NE(renamed, calls.begin());
+    EXPECT_NE(std::prev(renamed)->find("fsync("), std::string::npos) << *std::prev(renamed);
+    EXPECT_NE(std::prev(renamed)->find("quindel.SCR."), std::string::npos) << *std::prev(renamed);
+    ASSERT_NE(std::next(renamed), calls.end());
+    EXPECT_NE(std::next(renamed)->find("fsync("), std::string::npos) << *std::next(renamed);
+    EXPECT_NE(std::next(renamed)->find(folder + ")"), std::string::npos) << *std::next(renamed);
 }
 
 }  // namespace

@@ -37,8 +37,9 @@ bool record_file_parse(const std::string& path, std::uint16_t table[kRecordEntri
 // each better best lap survive whoever saves last. The file is replaced
 // whole and atomically, keeping its owner, group and mode; a link is
 // followed only while the user owns it, and only a regular file is ever
-// replaced. Temporary files that a killed save left are removed. False
-// with `why` when nothing was saved; the stored file is then unchanged.
+// replaced, and not at all when it already holds exactly that text.
+// Temporary files that a killed save left are removed. False with `why`
+// when nothing was saved; the stored file is then unchanged.
 bool record_file_save(const std::string& path, const std::uint16_t table[kRecordEntries],
                       std::string& why);
 // The file's text for `table`: twelve 31-character lines, each ended by CR LF.

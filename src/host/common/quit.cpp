@@ -18,7 +18,7 @@ volatile std::sig_atomic_t signal_received = 0;
 // the bound is fixed beforehand).
 int fd_limit = 1024;
 constexpr int kStandardFds = 3;
-int standard_flags[kStandardFds] = {-1, -1, -1};
+volatile std::sig_atomic_t standard_flags[kStandardFds] = {-1, -1, -1};
 
 // A write blocked on a full pipe returns at the signal (no SA_RESTART); the
 // pipes then stop blocking, so neither a retry nor a later write waits.

@@ -195,11 +195,11 @@ bool script_load(const std::string& path, Script& script, std::string& error) {
     std::string text;
     char chunk[65536];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        text.append(chunk, std::size_t(in.gcount()));
-        if (text.size() > kMaxScriptBytes) {
+        if (text.size() + std::size_t(in.gcount()) > kMaxScriptBytes) {
             error = path + ": the script is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MB";
             return false;
         }
+        text.append(chunk, std::size_t(in.gcount()));
     }
     if (in.bad()) {
         error = path + ": cannot read the script";

@@ -122,20 +122,21 @@ TEST_F(ExitPaths, QuitSignalEndsAGameStuckWritingToAFullPipe) {
     // small as a pipe can be).
     GameScript script;
     script.line("wait 100000");
-    std::atomic<int> reader{-1};
+    // Opened (without waiting for the writer) and made small before the
+    // game writes to it.
+    const int reader = open(log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const int capacity = fcntl(reader, F_SETPIPE_SZ, 4096);
+    ASSERT_GT(capacity, 0);
     std::atomic<bool> signalled{false};
     Launch launch;
     launch.folder = folder_;
     launch.time_limit = std::chrono::seconds(30);
     launch.while_running = [&](pid_t pid) {
-        const int fd = open(log.c_str(), O_RDONLY);
-        if (fd < 0) return;
-        reader = fd;
-        const int capacity = fcntl(fd, F_SETPIPE_SZ, 4096);
         // The game is stuck once the pipe is full.
         for (int tries = 0; tries < 2000; ++tries) {
             int waiting = 0;
-            ioctl(fd, FIONREAD, &waiting);
+            ioctl(reader, FIONREAD, &waiting);
             if (waiting >= capacity) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -146,7 +147,7 @@ TEST_F(ExitPaths, QuitSignalEndsAGameStuckWritingToAFullPipe) {
     test_support::write_file(path("play.script"), script.text());
     launch.args = {"--headless", "--script", "play.script", "--beeper-log", "beeper.fifo"};
     const Outcome outcome = game_run(launch);
-    if (reader >= 0) close(reader);
+    close(reader);
     ASSERT_TRUE(signalled);
     EXPECT_NE(outcome.status, 128 + SIGKILL) << "the game did not end";
     EXPECT_TRUE(closing_lines_shown(outcome)) << outcome.out;

@@ -64,7 +64,7 @@ TEST_F(ExitPaths, SaveThatFailedDuringTheRunIsTriedAgainWhenAScriptFaultEndsIt) 
     write_file(records_path(), records_text(kStoredRecords));
     // Another program holds the records' lock while the results are saved,
     // and lets go only afterwards.
-    const int lock = open((records_path().string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+    const int lock = open((records_path().string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(flock(lock, LOCK_EX), 0);
     GameScript script;

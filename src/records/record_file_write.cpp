@@ -145,9 +145,13 @@ Fd temporary_create(const record_io::RecordPlace& place, std::string& name) {
 bool attributes_copy(int fd, const record_io::RecordPlace& place) {
     if (!place.exists) return fchmod(fd, new_file_mode()) == 0;
     const struct stat& old = place.status;
-    if ((old.st_uid != geteuid() || old.st_gid != getegid()) && fchown(fd, old.st_uid, old.st_gid) != 0 &&
-        errno != EPERM)
-        return false;
+    if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+        // Only root may give a file away; anyone may keep a group of theirs.
+        if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+            if (errno != EPERM) return false;
+            fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        }
+    }
     return fchmod(fd, old.st_mode & 07777) == 0;
 }
 

@@ -16,13 +16,15 @@
 #include <thread>
 
 #include "faults/fault_fixture.h"
-#include "support/run_program.h"
+#include "support/folders.h"
+#include "support/launch.h"
 
 namespace faults {
 namespace {
 
 namespace fs = std::filesystem;
 using test_support::read_file;
+using test_support::Running;
 using test_support::write_file;
 
 constexpr const char* kMarker = "marker.fifo";
@@ -70,11 +72,15 @@ TEST_F(ExitPaths, SaveThatFailedDuringTheRunIsTriedAgainWhenAScriptFaultEndsIt) 
     GameScript script;
     script.opening_skipped().full_attempt().line(std::string("text ") + kMarker).line("wait 10");
     script.line("wait-text NEVER-SHOWN");
-    Launch launch;
+    game_->write("play.script", script.text());
+    Launch launch = game_->game_launch({"--headless", "--script", "play.script"});
     launch.signal_fifo = kMarker;
     launch.signal = 0;  // no signal: the marker only lets go of the lock
-    launch.after_signal = [&](pid_t) { flock(lock, LOCK_UN); };
-    const Outcome outcome = play(script, launch);
+    Running running(launch);
+    while (running.running() && !running.signalled())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    flock(lock, LOCK_UN);
+    const Outcome outcome = running.wait();
     close(lock);
     ASSERT_TRUE(outcome.signalled);
     EXPECT_EQ(outcome.status, 2) << outcome.err;
@@ -92,21 +98,18 @@ TEST_F(ExitPaths, SecondCopyThatEndsLastKeepsTheFirstCopysBetterRecord) {
     GameScript slow;
     slow.opening_skipped().line("wait-text READY!").line(std::string("text ") + kMarker).line("wait 10");
     slow.ready_click().walk(40, 3).results_click();
-    Launch a;
+    game_->write("a.script", slow.text());
+    Launch a = game_->game_launch({"--headless", "--script", "a.script"});
     a.signal_fifo = kMarker;
     a.signal = SIGSTOP;
-    Outcome b;
-    a.after_signal = [&](pid_t pid) {
-        GameScript fast;
-        fast.opening_skipped().full_attempt();
-        test_support::write_file(path("b.script"), fast.text());
-        Launch launch;
-        launch.folder = folder_;
-        launch.args = {"--headless", "--script", "b.script"};
-        b = game_run(launch);
-        kill(pid, SIGCONT);
-    };
-    const Outcome outcome = play(slow, a);
+    Running first(a);
+    while (first.running() && !first.signalled()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    GameScript fast;
+    fast.opening_skipped().full_attempt();
+    game_->write("b.script", fast.text());
+    const Outcome b = game_->run(std::vector<std::string>{"--headless", "--script", "b.script"});
+    first.signal(SIGCONT);
+    const Outcome outcome = first.wait();
     ASSERT_TRUE(outcome.signalled);
     EXPECT_EQ(b.status, 0) << b.err;
     EXPECT_EQ(outcome.status, 0) << outcome.err;
@@ -128,28 +131,24 @@ TEST_F(ExitPaths, QuitSignalEndsAGameStuckWritingToAFullPipe) {
     ASSERT_GE(reader, 0);
     const int capacity = fcntl(reader, F_SETPIPE_SZ, 4096);
     ASSERT_GT(capacity, 0);
-    std::atomic<bool> signalled{false};
-    Launch launch;
-    launch.folder = folder_;
-    launch.time_limit = std::chrono::seconds(30);
-    launch.while_running = [&](pid_t pid) {
-        // The game is stuck once the pipe is full.
-        for (int tries = 0; tries < 2000; ++tries) {
-            int waiting = 0;
-            ioctl(reader, FIONREAD, &waiting);
-            if (waiting >= capacity) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        kill(pid, SIGTERM);
-        signalled = true;
-    };
-    test_support::write_file(path("play.script"), script.text());
-    launch.args = {"--headless", "--script", "play.script", "--beeper-log", "beeper.fifo"};
-    const Outcome outcome = game_run(launch);
+    game_->write("play.script", script.text());
+    Launch launch = game_->game_launch({"--headless", "--script", "play.script", "--beeper-log", "beeper.fifo"});
+    launch.timeout_seconds = 30;
+    Running running(launch);
+    // The game is stuck once the pipe is full.
+    for (int tries = 0; tries < 2000 && running.running(); ++tries) {
+        int waiting = 0;
+        ioctl(reader, FIONREAD, &waiting);
+        if (waiting >= capacity) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool signalled = running.running();
+    running.signal(SIGTERM);
+    const Outcome outcome = running.wait();
     close(reader);
     ASSERT_TRUE(signalled);
-    EXPECT_NE(outcome.status, 128 + SIGKILL) << "the game did not end";
+    EXPECT_FALSE(outcome.timed_out) << "the game did not end";
     EXPECT_TRUE(closing_lines_shown(outcome)) << outcome.out;
     // What the pipe could not take is lost, and the game says so.
     EXPECT_EQ(outcome.status, 2) << outcome.err;

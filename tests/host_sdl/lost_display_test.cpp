@@ -6,21 +6,18 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 
-#include "run_hosts.h"
-#include "support/run_program.h"
+#include "support/folders.h"
+#include "support/launch.h"
+#include "support/x_server.h"
 #include "window_fixture.h"
 
 namespace {
 
 using namespace host_sdl_test;
-namespace fs = std::filesystem;
-using test_support::fresh_folder;
-using test_support::read_file;
-using test_support::write_file;
+using namespace test_support;
 
 // The stored records with a hand-edited time word: the orderly shutdown
 // writes the file again with the word the number gives.
@@ -32,19 +29,19 @@ const char kEdited[] =
     "BEST-LAP(00~05):  00290 (05'17)\r\nBEST-LAP(05~10):  00305 (05'44)\r\n"
     "BEST-LAP(10~15):  00311 (05'55)\r\nBEST-LAP(15~20):  00300 (05'35)\r\n";
 
-fs::path game_folder(const std::string& name) {
-    const fs::path folder = fresh_folder(name);
-    fs::copy_file(QUINDEL_BINARY, folder / "quindel");
-    for (const char* data : {"quindel.FNT", "quindel.C32", "quindel.BGM"})
-        fs::copy_file(fs::path(QUINDEL_BUILD_DIR) / data, folder / data);
-    write_file(folder / "quindel.SCR", kEdited);
-    return folder;
+// The game in the window of `display`, with the hand-edited records.
+Launch game_in_window(const GameFolder& game, const std::string& display) {
+    game.write("quindel.SCR", kEdited);
+    Launch launch = game.game_launch({"--scale", "1"});
+    for (const std::string& e : {display, std::string("SDL_AUDIODRIVER=dummy"), std::string("WAYLAND_DISPLAY=")})
+        launch.environment.push_back(e);
+    launch.timeout_seconds = 60;
+    return launch;
 }
 
-void expect_ended_in_order(const fs::path& folder) {
-    EXPECT_NE(read_file(folder / "stdout.txt").find("Tolvar Sports vol.3"), std::string::npos)
-        << read_file(folder / "stdout.txt");
-    EXPECT_NE(read_file(folder / "quindel.SCR").find("RECORD(05):       00301 (05'37)"), std::string::npos)
+void expect_ended_in_order(const GameFolder& game, const Outcome& outcome) {
+    EXPECT_NE(outcome.out.find("Tolvar Sports vol.3"), std::string::npos) << outcome.out;
+    EXPECT_NE(game.read("quindel.SCR").find("RECORD(05):       00301 (05'37)"), std::string::npos)
         << "the shutdown did not write the records";
 }
 
@@ -74,19 +71,20 @@ TEST_P(LostDisplay, EndsTheGameInOrderWithOneLineAndStatusOne) {
     XServer own;
     std::string why;
     if (!own.start(1024, 768, why)) GTEST_SKIP() << why;
-    const fs::path folder = game_folder(std::string("sdl-lost-") + GetParam().name);
-    Child game = start_binary(folder / "quindel", {"--scale", "1"}, folder,
-                              {own.display_env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY="});
+    const GameFolder game(std::string("sdl-lost-") + GetParam().name);
+    Running running(game_in_window(game, own.display_env()));
     const std::string id = own.find_window("Quindel", 10);
-    ASSERT_FALSE(id.empty()) << read_file(folder / "stderr.txt");
+    ASSERT_FALSE(id.empty()) << running.err();
     pause(500);  // the opening plays
     GetParam().cause(own, id);
-    EXPECT_EQ(wait_host(game, 5), 1) << read_file(folder / "stderr.txt");
-    const std::string err = read_file(folder / "stderr.txt");
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find("quindel: the window was lost"), std::string::npos) << err;
-    EXPECT_NE(err.find(GetParam().how), std::string::npos) << err;
-    expect_ended_in_order(folder);
+    const auto lost = std::chrono::steady_clock::now();
+    const Outcome outcome = running.wait();
+    EXPECT_LT(std::chrono::steady_clock::now() - lost, std::chrono::seconds(5)) << "the game went on";
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("quindel: the window was lost"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find(GetParam().how), std::string::npos) << outcome.err;
+    expect_ended_in_order(game, outcome);
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, LostDisplay, ::testing::ValuesIn(kLosses),
@@ -94,16 +92,19 @@ INSTANTIATE_TEST_SUITE_P(Each, LostDisplay, ::testing::ValuesIn(kLosses),
 
 TEST_F(Window, QuitSignalDuringTheOpeningEndsTheGameAtOnce) {
     for (const int sig : {SIGTERM, SIGHUP}) {
-        const fs::path folder = game_folder("sdl-opening-quit-" + std::to_string(sig));
-        Child game = start_binary(folder / "quindel", {"--scale", "1"}, folder, env());
-        ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << read_file(folder / "stderr.txt");
+        const GameFolder game("sdl-opening-quit-" + std::to_string(sig));
+        Running running(game_in_window(game, server_->display_env()));
+        ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << running.err();
         pause(1000);
         // The opening's song has some nine seconds to go; the game does not
         // wait for it once asked to quit.
-        kill(game.pid, sig);
-        EXPECT_EQ(wait_host(game, 3), 0) << sig << read_file(folder / "stderr.txt");
-        EXPECT_EQ(read_file(folder / "stderr.txt"), "");
-        expect_ended_in_order(folder);
+        running.signal(sig);
+        const auto asked = std::chrono::steady_clock::now();
+        const Outcome outcome = running.wait();
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3)) << sig;
+        EXPECT_EQ(outcome.status, 0) << sig << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        expect_ended_in_order(game, outcome);
     }
 }
 

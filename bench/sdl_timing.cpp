@@ -130,6 +130,8 @@ int main(int argc, char** argv) {
     launch.timeout_seconds = 0;
     test_support::Running game(launch);
     run({"xdotool", "search", "--sync", "--name", "^Quindel"});
+    sleep_s(0.3);
+    run({"xdotool", "click", "1"});  // the window takes the mouse
     // SHIFT held at the start skips the opening picture: then READY!.
     run({"xdotool", "keydown", "shift"});
     sleep_s(1.5);

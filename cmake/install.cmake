@@ -1,34 +1,50 @@
-# `cmake --install`: the game and its data files in one folder of their own
-# (the game finds its data beside itself and keeps its records there), a
-# link to it in bin/, a desktop entry and an icon.
+# `cmake --install`, by the GNU install folders:
+#
+#   bin/quindel                                    the game (a distribution may
+#                                                  set CMAKE_INSTALL_BINDIR=games)
+#   share/quindel/quindel.{FNT,C32,BGM}            its data (QUINDEL_INSTALL_DATADIR)
+#   share/applications/quindel.desktop             the desktop entry
+#   share/icons/hicolor/NxN/apps/quindel.png       the icon, 16 to 256
+#   share/metainfo/io.github.quindel.Quindel.metainfo.xml   the AppStream metadata
+#   share/man/man6/quindel.6                       the manual page
+#   share/doc/quindel/CREDITS                      credits and licences
+#
+# The game finds its data from its own location (the data folder relative
+# to the program's folder is built in), so a moved tree still works. The
+# player's records and settings live in the player's own folders, never
+# in the install.
 #
 #   cmake --install build --prefix ~/.local
-#
-# installs ~/.local/lib/quindel/{quindel,quindel.FNT,quindel.C32,quindel.BGM},
-# the link ~/.local/bin/quindel, ~/.local/share/applications/quindel.desktop
-# and ~/.local/share/icons/hicolor/64x64/apps/quindel.png. The records
-# (quindel.SCR) are written in that folder, so it should be one the player
-# can write to, as under a prefix in the home folder.
 include(GNUInstallDirs)
 
-set(QUINDEL_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/quindel)
+set(QUINDEL_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/quindel" CACHE STRING
+    "Folder of the game's data files, under the prefix (Debian: share/games/quindel)")
 
-install(TARGETS quindel RUNTIME DESTINATION ${QUINDEL_INSTALL_DIR})
-install(FILES ${DATA_FILES} DESTINATION ${QUINDEL_INSTALL_DIR})
+foreach(dir BINDIR DATADIR)
+  set(full ${QUINDEL_INSTALL_${dir}})
+  if(dir STREQUAL "BINDIR")
+    set(full ${CMAKE_INSTALL_BINDIR})
+  endif()
+  if(NOT IS_ABSOLUTE "${full}")
+    set(full "/prefix/${full}")
+  endif()
+  set(QUINDEL_FULL_${dir} ${full})
+endforeach()
+file(RELATIVE_PATH QUINDEL_DATA_FROM_PROGRAM ${QUINDEL_FULL_BINDIR} ${QUINDEL_FULL_DATADIR})
+target_compile_definitions(quindel_shell PRIVATE QUINDEL_DATA_FROM_PROGRAM="${QUINDEL_DATA_FROM_PROGRAM}")
 
-# The link, relative so the installed tree can be moved (or staged with
-# DESTDIR); the game resolves it through /proc/self/exe to find its data.
-file(RELATIVE_PATH QUINDEL_LINK_TARGET /prefix/${CMAKE_INSTALL_BINDIR}
-     /prefix/${QUINDEL_INSTALL_DIR}/quindel)
-install(CODE "
-  set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-  file(MAKE_DIRECTORY \"\${bin}\")
-  message(STATUS \"Installing: \${bin}/quindel -> ${QUINDEL_LINK_TARGET}\")
-  file(CREATE_LINK \"${QUINDEL_LINK_TARGET}\" \"\${bin}/quindel\" SYMBOLIC)
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${bin}/quindel\")
-")
+install(TARGETS quindel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${DATA_FILES} DESTINATION ${QUINDEL_INSTALL_DATADIR})
 
 install(FILES ${CMAKE_SOURCE_DIR}/assets/quindel.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/assets/icon/quindel.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
+install(FILES ${CMAKE_SOURCE_DIR}/assets/quindel.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo RENAME io.github.quindel.Quindel.metainfo.xml)
+install(FILES ${CMAKE_SOURCE_DIR}/assets/quindel.6
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_SOURCE_DIR}/CREDITS
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+foreach(size ${ICON_SIZES})
+  install(FILES ${CMAKE_BINARY_DIR}/icons/${size}/quindel.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the build needs, those that are missing only.
 set -e
-packages="build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev libgtest-dev unifont xvfb xauth xdotool x11-apps strace clang libclang-rt-14-dev llvm"
+packages="build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev libgtest-dev unifont xvfb xauth xdotool x11-apps x11-utils openbox strace clang libclang-rt-14-dev llvm debhelper dpkg-dev fakeroot lintian appstream git"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -9,6 +9,9 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
+# The Debian package: built, checked by lintian, installed into a scratch
+# root and played.
+scripts/package_test.sh "$jobs"
 
 # The sanitizer build, with the fuzz targets.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
@@ -16,10 +19,10 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPI
 cmake --build build-sanitize -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-(cd build-sanitize && ctest --output-on-failure -j"$jobs" -E '^Window\.')
+(cd build-sanitize && ctest --output-on-failure -j"$jobs" -E '^Window')
 # The window tests too, but without the leak check: the system libraries SDL
 # loads for them (Mesa's GLX, D-Bus) keep memory that can no longer be told
 # from ours once they are unloaded, and the slow unwinder that could tell it
 # slows the sound thread below what those tests need.
-(cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -R '^Window\.')
+(cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -R '^Window')
 scripts/fuzz.sh "${QUINDEL_FUZZ_SECONDS:-60}"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace console {
@@ -28,9 +29,12 @@ void screen_write(std::string_view text);
 // Puts the function-key row on the bottom line or takes it away.
 void key_row_draw();
 
-// Writes to the terminal: to standard output with PC-98 sequences turned
-// into ANSI ones, or (as a copy of the screen's text) to standard error
-// with every sequence removed. Both as UTF-8, flushed.
-void terminal_write(std::string_view text, bool ansi);
+// The console's text as UTF-8: with `ansi`, PC-98 sequences turned into
+// the ANSI ones that mean the same (for a terminal); without, plain text
+// with every sequence and carriage return removed (for a file or a pipe).
+std::string terminal_text(std::string_view text, bool ansi);
+// Writes to standard output (ANSI when it is a terminal, plain otherwise)
+// or, as a copy of the screen's text, plain to standard error; flushed.
+void terminal_write(std::string_view text, bool to_stdout);
 
 }  // namespace console

@@ -1,5 +1,8 @@
 // The console on the terminal: Shift-JIS to UTF-8, PC-98 sequences to the
-// ANSI ones that mean the same (or removed).
+// ANSI ones that mean the same (or removed). Into a file or a pipe it is
+// plain text: no sequences, LF line ends.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -64,7 +67,7 @@ std::string ansi_translate(const Escape& e) {
 
 }  // namespace
 
-void terminal_write(std::string_view text, bool ansi) {
+std::string terminal_text(std::string_view text, bool ansi) {
     std::string out;
     std::size_t run_start = 0;
     std::size_t i = 0;
@@ -86,7 +89,13 @@ void terminal_write(std::string_view text, bool ansi) {
         run_start = i;
     }
     run_flush(text.size());
-    std::FILE* stream = ansi ? stdout : stderr;
+    if (!ansi) std::erase(out, '\r');
+    return out;
+}
+
+void terminal_write(std::string_view text, bool to_stdout) {
+    std::FILE* stream = to_stdout ? stdout : stderr;
+    const std::string out = terminal_text(text, to_stdout && isatty(fileno(stream)));
     std::fwrite(out.data(), 1, out.size(), stream);
     std::fflush(stream);
 }

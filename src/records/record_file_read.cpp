@@ -1,6 +1,10 @@
 // Reading the record file. Each entry is read as three words: the label,
 // a number of at most five characters and the time word. Only the number is
 // kept, by the line's position; labels and time words are not checked.
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "records/record_file.h"
 #include "records/record_place.h"
 
@@ -100,8 +104,21 @@ bool record_file_parse(const std::string& path, std::uint16_t table[kRecordEntri
     return true;
 }
 
+namespace {
+
+// The file the records are read from: the record file, or while it does
+// not exist the older one (the records of an older install).
+const std::string& record_file_source() {
+    struct stat st {};
+    if (records.record_file_older.empty() || lstat(records.record_file_name.c_str(), &st) == 0 || errno != ENOENT)
+        return records.record_file_name;
+    return records.record_file_older;
+}
+
+}  // namespace
+
 void record_file_read() {
-    record_file_parse(records.record_file_name, records.record_table);
+    record_file_parse(record_file_source(), records.record_table);
     records.record_file_was_read = true;
 }
 
@@ -110,6 +127,6 @@ void record_file_keep_stored() {
     // its records as they are.
     if (records.record_file_was_read || records.record_table[kRecordTotal] == 0) return;
     std::uint16_t stored[kRecordEntries] = {};
-    if (!record_file_parse(records.record_file_name, stored)) return;
+    if (!record_file_parse(record_file_source(), stored)) return;
     record_table_merge(records.record_table, stored);
 }

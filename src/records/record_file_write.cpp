@@ -224,10 +224,30 @@ bool record_file_save(const std::string& path, const std::uint16_t table[kRecord
     return replace(place, text, why);
 }
 
+namespace {
+
+// Makes the record file's folder and any missing folder above it, each new
+// one for the player alone: the records live in the player's data folder,
+// which exists only once something is saved there.
+bool folder_make(const std::string& path, std::string& why) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return true;
+    const std::string folder = path.substr(0, slash);
+    struct stat status {};
+    if (stat(folder.c_str(), &status) == 0) return true;  // not a folder: the save says so
+    if (!folder_make(folder, why)) return false;
+    if (mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return true;
+    why = std::strerror(errno);
+    return false;
+}
+
+}  // namespace
+
 void record_file_write() {
     if (records.record_table[kRecordTotal] == 0) return;
     std::string why;
-    if (record_file_save(records.record_file_name, records.record_table, why)) {
+    if (folder_make(records.record_file_name, why) &&
+        record_file_save(records.record_file_name, records.record_table, why)) {
         records.save_failure.clear();
         return;
     }

@@ -19,6 +19,9 @@ struct Records {
     std::uint16_t record_table[kRecordEntries] = {};
     // The record file's path (base name + ".SCR"), set while the data files load.
     std::string record_file_name;
+    // An older record file, read in place of record_file_name while that
+    // one does not exist (the records of an older install); empty if none.
+    std::string record_file_older;
     // Set once record_file_read has run (whether or not the file existed).
     bool record_file_was_read = false;
     // Why the last save failed, as reported (empty after a save that worked).

@@ -30,8 +30,10 @@ bool own_path(std::string& path) {
 
 }  // namespace
 
-std::string base_name_form(const char* argv0) {
+std::string program_path(const char* argv0) {
     std::string path;
     if (!own_path(path)) path = argv0 ? argv0 : "quindel";
-    return base_name_of(path);
+    return path;
 }
+
+std::string base_name_form(const char* argv0) { return base_name_of(program_path(argv0)); }

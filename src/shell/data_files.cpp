@@ -1,20 +1,45 @@
 #include "shell/data_files.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+
 #include "display/console.h"
 #include "display/glyph.h"
 #include "display/pattern.h"
 #include "display/sjis.h"
 #include "music/music.h"
 #include "records/record_file.h"
+#include "shell/data_folder.h"
 #include "shell/messages.h"
 
+RecordPlace record_place;
+
 DataFileNames data_file_names(const std::string& base_name) {
-    return {base_name + ".FNT", base_name + ".BGM", base_name + ".C32", base_name + ".SCR"};
+    const auto slash = base_name.find_last_of('/');
+    const std::string stem = slash == std::string::npos ? base_name : base_name.substr(slash + 1);
+    DataFileNames names;
+    names.folders_searched = data_folders_of(base_name);
+    std::string folder = data_folder_choose(names.folders_searched, {stem + ".FNT", stem + ".C32", stem + ".BGM"});
+    if (!folder.empty() && folder != "/") folder += "/";
+    names.font = folder + stem + ".FNT";
+    names.music = folder + stem + ".BGM";
+    names.pattern = folder + stem + ".C32";
+    names.records = record_place.file.empty() ? base_name + ".SCR" : record_place.file;
+    names.records_older = record_place.file.empty() ? std::string() : record_place.older;
+    return names;
 }
 
 namespace {
 
 constexpr std::int16_t kVoiceBufferBytes = 8192;
+
+// What a player loses when the loading ends at the glyph font or the music.
+constexpr const char* kLostAfterFont =
+    "the game plays without its lettering, music and pictures, and shows no records (they are kept)";
+constexpr const char* kLostAfterMusic =
+    "the game plays silent, without its pictures, and shows no records (they are kept)";
+constexpr const char* kLostPictures = "the game plays without its pictures";
 
 // The file name goes directly before its message, with no line break. The
 // console speaks Shift-JIS; the name is the file system's UTF-8.
@@ -23,26 +48,64 @@ void report(const std::string& name, const char* text) {
     console_write(text);
 }
 
+// The game's own message is in Japanese on its screen; a player who started
+// it from a terminal also gets one English line on standard error (where
+// the message was copied, without a line break).
+void explain(const std::string& what, const char* lost) {
+    std::fprintf(stderr, "\nquindel: %s: %s\n", what.c_str(), lost);
+}
+
+std::string not_found(const char* kind, const std::string& name, const std::vector<std::string>& folders) {
+    std::string searched;
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        searched += (i == 0 ? "" : i + 1 == folders.size() ? " and " : ", ") + (folders[i].empty() ? "." : folders[i]);
+    return std::string("cannot read the ") + kind + " " + name + " (looked in " + searched + ")";
+}
+
 // False when the loading is to end here.
-bool music_load_reported(const std::string& music_file_name) {
-    switch (static_cast<MusicResult>(music_load(music_file_name.c_str(), 0, 0))) {
+bool music_load_reported(const DataFileNames& names) {
+    const std::string& name = names.music;
+    switch (static_cast<MusicResult>(music_load(name.c_str(), 0, 0))) {
     case MusicResult::kDone: return true;
-    case MusicResult::kCannotOpen: report(music_file_name, message::kMusicCannotOpen); return false;
-    case MusicResult::kNoFirstNote: report(music_file_name, message::kMusicFormat); return false;
-    case MusicResult::kNoRoom: console_write(message::kMusicOverflow); return false;
+    case MusicResult::kCannotOpen:
+        report(name, message::kMusicCannotOpen);
+        explain(not_found("music file", name, names.folders_searched), kLostAfterMusic);
+        return false;
+    case MusicResult::kNoFirstNote:
+        report(name, message::kMusicFormat);
+        explain(name + " is not a music file of this game", kLostAfterMusic);
+        return false;
+    case MusicResult::kNoRoom:
+        console_write(message::kMusicOverflow);
+        explain(name + " holds a song too long for the music buffers", kLostAfterMusic);
+        return false;
     case MusicResult::kTooManySongs:
-        report(music_file_name, message::kMusicTooManySongs);
+        report(name, message::kMusicTooManySongs);
+        explain(name + " holds more than 16 songs", kLostAfterMusic);
         return false;
     default: return false;
     }
 }
 
-void patterns_load_reported(const std::string& pattern_file_name) {
-    switch (pattern_file_load(pattern_file_name.c_str())) {
-    case -31: console_write(message::kPatternTooMany); break;
-    case -13: console_write(message::kPatternFormat); break;
-    case -8: console_write(message::kPatternNoMemory); break;
-    case -2: console_write(message::kPatternCannotOpen); break;
+void patterns_load_reported(const DataFileNames& names) {
+    const std::string& name = names.pattern;
+    switch (pattern_file_load(name.c_str())) {
+    case -31:
+        console_write(message::kPatternTooMany);
+        explain(name + " holds more patterns than there are slots", "the pictures past the last slot are missing");
+        break;
+    case -13:
+        console_write(message::kPatternFormat);
+        explain(name + " is not a pattern file of this game", kLostPictures);
+        break;
+    case -8:
+        console_write(message::kPatternNoMemory);
+        explain("no memory for the patterns of " + name, kLostPictures);
+        break;
+    case -2:
+        console_write(message::kPatternCannotOpen);
+        explain(not_found("pattern file", name, names.folders_searched), kLostPictures);
+        break;
     default: break;  // the number of patterns loaded
     }
 }
@@ -51,16 +114,22 @@ void patterns_load_reported(const std::string& pattern_file_name) {
 
 void data_files_load(const DataFileNames& names) {
     records.record_file_name = names.records;
+    records.record_file_older = names.records_older;
     glyph_font_save();
     if (font_file_load(names.font.c_str()) == 0) {
         report(names.font, message::kFontUnreadable);
+        struct stat st {};
+        explain(stat(names.font.c_str(), &st) != 0 ? not_found("glyph font", names.font, names.folders_searched)
+                                                   : names.font + " is not a glyph font of this game",
+                kLostAfterFont);
         return;
     }
     if (static_cast<MusicResult>(music_init(kVoiceBufferBytes)) != MusicResult::kDone) {
         console_write(message::kMusicNoMemory);
+        explain("no memory for the music", kLostAfterMusic);
         return;
     }
-    if (!music_load_reported(names.music)) return;
-    patterns_load_reported(names.pattern);
+    if (!music_load_reported(names)) return;
+    patterns_load_reported(names);
     record_file_read();
 }

@@ -1,9 +1,12 @@
 #include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "display/console.h"
+#include "display/console_state.h"
 #include "kit_fixture.h"
 
 namespace kit_test {
@@ -128,11 +131,11 @@ TEST_F(Console, CursorAndKeyRowSwitches) {
 TEST_F(Console, StandardErrorGetsTheTextWithoutSequencesWhileGraphicsAreOn) {
     graphics_start();
     EXPECT_EQ(captured(2, "\x1b[21m" "file.BGM\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x1b[m\r\n"),
-              "file.BGM\xE3\x81\x8C\xE8\xA6\x8B\xE3\x81\xA4\xE3\x81\x8B\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\r\n");
+              "file.BGM\xE3\x81\x8C\xE8\xA6\x8B\xE3\x81\xA4\xE3\x81\x8B\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\n");
     EXPECT_EQ(captured(1, "quiet"), "");
 }
 
-TEST_F(Console, StandardOutputGetsUtf8AndAnsiSequencesOtherwise) {
+TEST_F(Console, ForATerminalUtf8AndAnsiSequences) {
     struct Case {
         const char* name;
         const char* pc98;
@@ -156,8 +159,42 @@ TEST_F(Console, StandardOutputGetsUtf8AndAnsiSequencesOtherwise) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(captured(1, c.pc98), c.terminal);
+        EXPECT_EQ(console::terminal_text(c.pc98, true), c.terminal);
     }
+}
+
+// Standard output that is a terminal gets the colours; a file or a pipe
+// gets plain UTF-8 with LF line ends.
+TEST_F(Console, StandardOutputIsAnsiOnATerminalAndPlainInAFile) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    std::fflush(stdout);
+    const int saved = dup(1);
+    dup2(slave, 1);
+    console_write("\x1b[21mcredits\x1b[m\r\n");
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    close(slave);
+    char buffer[256];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    close(master);
+    EXPECT_EQ(std::string(buffer, n > 0 ? std::size_t(n) : 0), "\x1b[33mcredits\x1b[0m\r\n");
+
+    struct Case {
+        const char* pc98;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {"\x1b[21mcredits\x1b[m\r\n", "credits\n"},
+        {"\x1b[>5h\x1b[2J\x1b[3;7Hx\r\ny", "x\ny"},
+        {"\x81\x75Quindel\x81\x76\r\n", "\xE3\x80\x8CQuindel\xE3\x80\x8D\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(captured(1, c.pc98), c.plain) << c.plain;
     EXPECT_EQ(char_at(0, 0), 0);  // the text screen is left alone
 }
 

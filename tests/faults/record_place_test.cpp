@@ -204,7 +204,7 @@ TEST_F(RecordPlace, SaveFlushesTheNewFileThenRenamesThenFlushesTheFolder) {
     script.opening_skipped().full_attempt();
     write_file(path("play.script"), script.text());
     const std::string command = "cd '" + folder_.string() + "' && strace -f -y -o calls.log " +
-                                "-e trace=fsync,fdatasync,rename,renameat,renameat2 ./quindel --headless " +
+                                "-e trace=fsync,fdatasync,rename,renameat,renameat2 ./quindel --records quindel.SCR --headless " +
                                 "--script play.script >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0 || !fs::exists(path("calls.log")))
         GTEST_SKIP() << "strace cannot trace here";

@@ -52,7 +52,8 @@ TEST(HeadlessHost, HelpListsTheHostOptions) {
     const auto r = run_program({"--help"}, folder);
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--headless", "--script", "--record-input", "--wav", "--beeper-log",
-                               "--timer-clock", "--scale", "--fullscreen", "--mute"})
+                               "--timer-clock", "--scale", "--fullscreen", "--mute", "--volume", "--records",
+                               "--screenshots", "--version", "quindel.conf"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 

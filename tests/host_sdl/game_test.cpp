@@ -19,13 +19,17 @@ namespace fs = std::filesystem;
 using namespace test_support;
 
 TEST_F(Window, RecordedAttemptReplaysHeadlessToTheSameScreensAndRecords) {
-    const GameFolder window("sdl-game-window");
-    Launch launch = window.game_launch({"--scale", "1", "--record-input", "attempt.script"});
+    // The records where a player's go, in each run's own home.
+    GameCopy copy;
+    copy.player_records = true;
+    const GameFolder window("sdl-game-window", copy);
+    Launch launch = window.game_launch({"--scale", "1", "--record-input", "attempt.script", "--screenshots", "."});
     const auto display = env();
     launch.environment.insert(launch.environment.end(), display.begin(), display.end());
     launch.timeout_seconds = 60;
     Running game(launch);
     ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << game.err();
+    ASSERT_TRUE(take_mouse());
     // SHIFT held at the start skips the opening picture.
     server_->run({"xdotool", "keydown", "shift"});
     pause(1500);
@@ -44,15 +48,15 @@ TEST_F(Window, RecordedAttemptReplaysHeadlessToTheSameScreensAndRecords) {
     game.signal(SIGTERM);
     const Outcome played = game.wait();
     ASSERT_EQ(played.status, 0) << played.err;
-    ASSERT_TRUE(window.exists("quindel.SCR")) << "the walk did not make 20 crossings:\n"
+    ASSERT_TRUE(fs::exists(window.home_records())) << "the walk did not make 20 crossings:\n"
                                               << window.read("attempt.script");
 
-    const GameFolder headless("sdl-game-headless");
+    const GameFolder headless("sdl-game-headless", copy);
     fs::copy_file(window / "attempt.script", headless / "attempt.script");
     const Outcome replayed = headless.run({"--headless", "--script", "attempt.script"});
     ASSERT_EQ(replayed.status, 0) << replayed.err;
 
-    EXPECT_EQ(headless.read("quindel.SCR"), window.read("quindel.SCR"));
+    EXPECT_EQ(read_file(headless.home_records()), read_file(window.home_records()));
     EXPECT_EQ(replayed.out, played.out);
     int shots = 0;
     for (const auto& entry : fs::directory_iterator(window.path())) {

@@ -34,22 +34,4 @@ std::string last_line(const std::string& text) {
     return text.substr(first, end - first + 1);
 }
 
-void Window::SetUpTestSuite() {
-    server_ = new test_support::XServer;
-    if (!server_->start(1600, 1200, why_)) {
-        delete server_;
-        server_ = nullptr;
-    }
-}
-
-void Window::TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-}
-
-void Window::SetUp() {
-    if (!server_) GTEST_SKIP() << why_;
-    if (!test_support::program_available("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-}
-
 }  // namespace host_sdl_test

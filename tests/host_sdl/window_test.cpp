@@ -30,6 +30,7 @@ TEST_F(Window, MouseMotionIsOneCountPerScreenPixelClicksAreNotLostAndEscEnds) {
     const std::string id = server_->find_window("Quindel", 10);
     ASSERT_FALSE(id.empty()) << child.err();
     pause(300);
+    ASSERT_TRUE(take_mouse());
     // Clicks far shorter than a retrace: each is seen at one retrace at least.
     server_->run({"xdotool", "click", "--repeat", "3", "--delay", "80", "1"});
     server_->run({"xdotool", "click", "3"});
@@ -68,6 +69,7 @@ TEST_F(Window, ShowsTheComposedScreenSharpAtItsScaleLetterboxedAndF12SavesIt) {
     const std::string id = server_->find_window("Quindel", 10);
     ASSERT_FALSE(id.empty()) << child.err();
     pause(300);
+    ASSERT_TRUE(take_mouse());
     server_->run({"xdotool", "mousemove_relative", "--", "40", "20"});  // the box to (340, 210)
     pause(300);
     server_->run({"xdotool", "key", "F12"});
@@ -87,7 +89,8 @@ TEST_F(Window, ShowsTheComposedScreenSharpAtItsScaleLetterboxedAndF12SavesIt) {
     EXPECT_EQ(last.substr(last.find(' ') + 1), "350 210 0 0 27");
 
     std::string shot;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    // Into the player's pictures folder, under quindel/.
+    for (const auto& entry : std::filesystem::directory_iterator(folder.home() / "Pictures/quindel")) {
         const std::string name = entry.path().filename();
         // quindel_YYYY-MM-DD_HH-MM-SS.png
         if (name.rfind("quindel_", 0) == 0 && name.size() == 31 && name.substr(27) == ".png") shot = entry.path();
@@ -130,6 +133,7 @@ TEST_F(Window, RecordedGameReplaysHeadlessToTheSameFrames) {
                               folder, env()));
     ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
     pause(200);
+    ASSERT_TRUE(take_mouse());
     const std::vector<std::vector<std::string>> actions = {
         {"mousemove_relative", "--", "30", "10"}, {"mousedown", "1"},      {"mousemove_relative", "--", "-50", "3"},
         {"keydown", "shift"},                      {"mouseup", "1"},        {"keyup", "shift"},
@@ -185,6 +189,7 @@ TEST_F(Window, SoundReachesTheCardWhileTheButtonIsHeld) {
     Running child(host_launch({"frames.log"}, folder, e));
     ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
     pause(300);
+    ASSERT_TRUE(take_mouse());
     server_->run({"xdotool", "mousedown", "1"});
     pause(600);
     server_->run({"xdotool", "mouseup", "1"});
@@ -232,6 +237,7 @@ TEST_F(Window, MuteLeavesTheCardAloneAndTheWavStillRecords) {
     Running child(host_launch({"--mute", "--wav", "heard.wav", "frames.log"}, folder, e));
     ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
     pause(300);
+    ASSERT_TRUE(take_mouse());
     server_->run({"xdotool", "mousedown", "1"});
     pause(300);
     server_->run({"xdotool", "mouseup", "1"});

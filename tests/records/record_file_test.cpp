@@ -37,6 +37,7 @@ protected:
         folder_ = std::make_unique<test_support::TestFolder>("records");
         records.record_file_name = (*folder_ / "quindel.SCR").string();
         records.record_file_was_read = false;
+        records.record_file_older.clear();
         std::fill(records.record_table, records.record_table + 12, 0);
     }
     void TearDown() override { folder_.reset(); }
@@ -164,13 +165,44 @@ TEST_F(RecordFile, FailedWriteKeepsTheOldFileAndSaysSoOnce) {
     EXPECT_EQ(read_file(fs::path(records.record_file_name) / "inside"), "old");
     EXPECT_EQ(files_in_folder(), 1u);
 
-    // A folder that does not exist: nothing created, one line.
-    records.record_file_name = (*folder_ / "gone" / "quindel.SCR").string();
+    // A folder that cannot be made (a file stands where it would go):
+    // nothing created, one line.
+    write_file(*folder_ / "plain", "a file");
+    records.record_file_name = (*folder_ / "plain" / "quindel" / "quindel.SCR").string();
     testing::internal::CaptureStderr();
     record_file_write();
     const std::string err2 = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err2.begin(), err2.end(), '\n'), 1) << err2;
-    EXPECT_FALSE(fs::exists(*folder_ / "gone"));
+    EXPECT_EQ(read_file(*folder_ / "plain"), "a file");
+}
+
+// The player's data folder exists only once something is saved there: the
+// first save makes it, and the folders above it, for the player alone.
+TEST_F(RecordFile, FirstSaveMakesTheFolders) {
+    records.record_file_name = (*folder_ / "share" / "quindel" / "quindel.SCR").string();
+    std::copy(kExample, kExample + 12, records.record_table);
+    record_file_write();
+    EXPECT_EQ(read_file(records.record_file_name), kExampleFile);
+    EXPECT_EQ(fs::status(*folder_ / "share" / "quindel").permissions(), fs::perms::owner_all);
+}
+
+// An older record file stands in while the record file does not exist,
+// and is left as it was: the records go to the new place.
+TEST_F(RecordFile, OlderFileIsReadWhileTheRecordFileIsMissing) {
+    const fs::path older = *folder_ / "beside.SCR";
+    write_file(older, kExampleFile);
+    records.record_file_older = older.string();
+    record_file_read();
+    EXPECT_TRUE(std::equal(kExample, kExample + 12, records.record_table));
+    record_file_write();
+    EXPECT_EQ(read_file(records.record_file_name), kExampleFile);
+    EXPECT_EQ(read_file(older), kExampleFile);
+
+    // Once the record file exists, the older one no longer counts.
+    write_file(older, "RECORD(05): 00001 (00'01)\r\n");
+    std::fill(records.record_table, records.record_table + 12, 0);
+    record_file_read();
+    EXPECT_TRUE(std::equal(kExample, kExample + 12, records.record_table));
 }
 
 TEST_F(RecordFile, ReplacingKeepsTheFilesMode) {

@@ -87,7 +87,7 @@ TEST(Attempt, TwentyCrossingsShowSplitsLapsAndBecomeTheRecord) {
         expected[8 + i] = a.lap(i);
     }
     EXPECT_EQ(folder.read("quindel.SCR"), record_file_text(expected));
-    EXPECT_NE(run.out.find("ver.1.00\r\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("ver.1.00\n"), std::string::npos) << run.out;
 }
 
 }  // namespace
@@ -174,8 +174,9 @@ TEST(Attempt, EscapeAtReadyEndsTheProgram) {
     Folder folder("escape-ready");
     const Outcome run = folder.play("escape_ready");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "Tolvar Sports vol.3 \xE3\x80\x8CQuindel\xE3\x80\x8D ver.1.00\r\n"
-                       "\x1b[33mLinux port by the quindel project\x1b[0m\r\n");
+    // Into a file: plain text, LF line ends, no colours.
+    EXPECT_EQ(run.out, "Tolvar Sports vol.3 \xE3\x80\x8CQuindel\xE3\x80\x8D ver.1.00\n"
+                       "Linux port by the quindel project\n");
     EXPECT_FALSE(folder.exists("quindel.SCR"));
 }
 

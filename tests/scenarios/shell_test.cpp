@@ -35,7 +35,8 @@ std::string usage_text() {
         "        ESC        : 終了",
     };
     std::string text;
-    for (const char* line : lines) text += line + std::string(57 - columns(line), ' ') + "\r\n";
+    // Into a file: LF line ends.
+    for (const char* line : lines) text += line + std::string(57 - columns(line), ' ') + "\n";
     return text;
 }
 
@@ -58,7 +59,7 @@ TEST(Usage, AsASecondArgumentItIsIgnored) {
     const Outcome run = folder.launch({"--headless", "2", "/?"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.find("usage.."), std::string::npos);
-    EXPECT_NE(run.out.find("ver.1.00\r\n"), std::string::npos);
+    EXPECT_NE(run.out.find("ver.1.00\n"), std::string::npos);
 }
 
 // The player starts at x 208; the counts that take it 128 pixels to the

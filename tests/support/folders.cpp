@@ -78,7 +78,8 @@ std::vector<std::string> TestFolder::home_environment() const {
             "XDG_STATE_HOME=", "XDG_PICTURES_DIR="};
 }
 
-GameFolder::GameFolder(const std::string& name, const GameCopy& copy) : TestFolder(name) {
+GameFolder::GameFolder(const std::string& name, const GameCopy& copy)
+    : TestFolder(name), player_records_(copy.player_records) {
     if (!copy.subfolder.empty()) {
         path_ /= copy.subfolder;
         folder_make(path_);
@@ -92,7 +93,10 @@ GameFolder::GameFolder(const std::string& name, const GameCopy& copy) : TestFold
 }
 
 Launch GameFolder::game_launch(const std::vector<std::string>& args) const {
-    Launch launch(program(), args, path_);
+    std::vector<std::string> all;
+    if (!player_records_) all = {"--records", (path_ / "quindel.SCR").string()};
+    all.insert(all.end(), args.begin(), args.end());
+    Launch launch(program(), all, path_);
     launch.environment = home_environment();
     return launch;
 }
@@ -100,6 +104,7 @@ Launch GameFolder::game_launch(const std::vector<std::string>& args) const {
 Outcome GameFolder::run(Launch launch) const {
     Launch game = game_launch(launch.args);
     launch.program = game.program;
+    launch.args = game.args;
     launch.folder = game.folder;
     launch.environment.insert(launch.environment.begin(), game.environment.begin(), game.environment.end());
     return test_support::launch(launch);

@@ -1,7 +1,8 @@
 // Folders of a test's own under the system's temporary folder, and the one
 // way to give a test a copy of the game: the executable with the data files
-// the build made beside it, as a player has it (it writes its record file
-// beside itself, so every test plays its own copy).
+// the build made beside it, as a player has it (its record file beside it
+// too, unless the test asks for a player's data folder, so every test plays
+// its own copy).
 #pragma once
 
 #include <filesystem>
@@ -36,6 +37,10 @@ public:
     // XDG folders left to follow it), so nothing of the user's is read or
     // written.
     std::vector<std::string> home_environment() const;
+    // That home folder, and where a program run with it keeps the game's
+    // records: the home's data folder.
+    std::filesystem::path home() const { return root_ / "home"; }
+    std::filesystem::path home_records() const { return home() / ".local/share/quindel/quindel.SCR"; }
 
 protected:
     std::filesystem::path root_;  // what is removed: path_ and the home folder
@@ -53,6 +58,10 @@ struct GameCopy {
     std::string subfolder;     // the game in this subfolder of the test's folder
     // The executable to copy as the game; empty: the game the build made.
     std::filesystem::path program;
+    // Where the copy keeps its records: beside itself (--records), where the
+    // tests read and write them; or, when set, where a player's go (the
+    // home's data folder, home_records()).
+    bool player_records = false;
 };
 
 // A test folder holding a copy of the game. Copies, not links: the program
@@ -62,12 +71,16 @@ public:
     explicit GameFolder(const std::string& name, const GameCopy& copy = {});
 
     std::filesystem::path program() const { return path_ / "quindel"; }
-    // The copy with `args`, in its folder, with the home environment.
+    // The copy with `args`, in its folder, with the home environment (and
+    // --records beside it unless the copy keeps a player's records).
     Launch game_launch(const std::vector<std::string>& args = {}) const;
     // Runs the copy in its folder, with the home environment, the rest of
     // `launch` and its environment after it.
     Outcome run(Launch launch) const;
     Outcome run(const std::vector<std::string>& args) const;
+
+private:
+    bool player_records_ = false;
 };
 
 }  // namespace test_support

@@ -33,7 +33,32 @@ bool XServer::start(int width, int height, std::string& why) {
     return true;
 }
 
+bool XServer::window_manager_start(std::string& why) {
+    if (!program_available("openbox")) {
+        why = "openbox is not installed";
+        return false;
+    }
+    Launch openbox("openbox", {"--sm-disable"});
+    // Its defaults, not a user's configuration.
+    openbox.environment = {display_env(), "XDG_CONFIG_HOME=/nonexistent", "XDG_CONFIG_DIRS=/etc/xdg"};
+    openbox.timeout_seconds = 0;
+    window_manager_ = std::make_unique<Running>(openbox);
+    // Running once it has claimed the screen.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end && window_manager_->running()) {
+        if (run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    why = "openbox did not start: " + window_manager_->err();
+    return false;
+}
+
 void XServer::stop() {
+    if (window_manager_) {
+        window_manager_->signal(SIGTERM);
+        window_manager_->wait();
+        window_manager_.reset();
+    }
     if (!server_) return;
     server_->signal(SIGTERM);
     server_->wait();
@@ -43,6 +68,7 @@ void XServer::stop() {
 std::string XServer::run(const std::vector<std::string>& command, int* status) const {
     // Reading what the server writes keeps its pipes from filling.
     if (server_) server_->err();
+    if (window_manager_) window_manager_->err();
     Launch launch;
     launch.program = command.at(0);
     launch.args.assign(command.begin() + 1, command.end());

@@ -14,6 +14,9 @@ class XServer {
 public:
     // Starts Xvfb on a free display; false (with `why`) when it cannot.
     bool start(int width, int height, std::string& why);
+    // Starts a real window manager (openbox) on it; false (with `why`)
+    // when it cannot.
+    bool window_manager_start(std::string& why);
     void stop();
     ~XServer() { stop(); }
     // "DISPLAY=:N"
@@ -28,6 +31,7 @@ public:
 
 private:
     std::unique_ptr<Running> server_;
+    std::unique_ptr<Running> window_manager_;
     int display_ = -1;
 };
 

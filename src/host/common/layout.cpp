@@ -25,6 +25,38 @@ int default_scale(int desktop_w, int desktop_h) {
     return std::max(1, s);
 }
 
+int fitting_scale(int wanted, int desktop_w, int desktop_h) {
+    const int s = std::min({wanted, desktop_w / kW, desktop_h / kH});
+    return std::max(1, s);
+}
+
+Rect fit_window(int desktop_w, int desktop_h) {
+    Rect r = screen_rect_fit(desktop_w * 9 / 10, desktop_h * 9 / 10);
+    r.w = std::max(r.w, kW);
+    r.h = std::max(r.h, kH);
+    r.x = r.y = 0;
+    return r;
+}
+
+Rect screen_rect_fit(int out_w, int out_h) {
+    Rect r;
+    if (static_cast<long long>(out_w) * kH <= static_cast<long long>(out_h) * kW) {
+        r.w = std::max(out_w, 1);
+        r.h = std::max(static_cast<int>(static_cast<long long>(out_w) * kH / kW), 1);
+    } else {
+        r.h = std::max(out_h, 1);
+        r.w = std::max(static_cast<int>(static_cast<long long>(out_h) * kW / kH), 1);
+    }
+    r.x = (out_w - r.w) / 2;
+    r.y = (out_h - r.h) / 2;
+    return r;
+}
+
+int prescale_for(const Rect& shown, int limit) {
+    const int s = std::max((shown.w + kW - 1) / kW, (shown.h + kH - 1) / kH);
+    return std::clamp(s, 1, std::max(limit, 1));
+}
+
 Rect screen_rect(int out_w, int out_h) {
     Rect r;
     const int s = std::min(out_w / kW, out_h / kH);

@@ -16,6 +16,12 @@ bool parse_int(const std::string& text, int low, int high, int& value) {
 
 }  // namespace
 
+std::string version_text() {
+    return "quindel " QUINDEL_VERSION "\n"
+           "Tolvar Sports vol.3 \xE3\x80\x8CQuindel\xE3\x80\x8D ver.1.00, "
+           "Linux port by the quindel project\n";
+}
+
 const char* options_help() {
     return "usage: quindel [host options] [1|2|3|4|/?]\n"
            "host options:\n"
@@ -26,11 +32,20 @@ const char* options_help() {
            "  --beeper-log FILE      write one line per beeper change\n"
            "  --timer-clock 2.4576|1.9968\n"
            "                         the 8253 timer clock in MHz (default 2.4576)\n"
-           "  --scale N              window: scale factor (default: largest that fits)\n"
+           "  --scale N|fit          window: scale factor (default: largest that fits);\n"
+           "                         fit fills the window at any size, sharp\n"
            "  --fullscreen           window: start in fullscreen (Alt+Enter toggles)\n"
            "  --mute                 window: no sound from the sound card\n"
+           "  --volume N             sound volume, 0 to 100 (the window's default 50;\n"
+           "                         a WAV file is at full level unless given)\n"
+           "  --records FILE         keep the records in FILE\n"
+           "                         (default: $XDG_DATA_HOME/quindel/quindel.SCR)\n"
+           "  --screenshots DIR      window: F12 saves screenshots into DIR\n"
+           "                         (default: the pictures folder's quindel/)\n"
            "  --timing-log FILE      window: write a timing log of frames and sound\n"
-           "  --help                 this list\n";
+           "  --version              the version and the port's credits\n"
+           "  --help                 this list\n"
+           "settings (window): $XDG_CONFIG_HOME/quindel/quindel.conf (see man quindel)\n";
 }
 
 bool options_parse(int argc, char** argv, Options& options, std::vector<char*>& program,
@@ -71,12 +86,15 @@ bool options_parse(int argc, char** argv, Options& options, std::vector<char*>& 
             if (!flag(options.headless)) return false;
         } else if (arg == "--help") {
             if (!flag(options.help)) return false;
+        } else if (arg == "--version") {
+            if (!flag(options.version)) return false;
         } else if (arg == "--fullscreen") {
             if (!flag(options.fullscreen)) return false;
         } else if (arg == "--mute") {
             if (!flag(options.mute)) return false;
         } else if (arg == "--script" || arg == "--record-input" || arg == "--wav" ||
-                   arg == "--beeper-log" || arg == "--timing-log") {
+                   arg == "--beeper-log" || arg == "--timing-log" || arg == "--records" ||
+                   arg == "--screenshots") {
             if (!take_value()) return false;
             if (value.empty()) {
                 error = arg + " needs a file name";
@@ -86,6 +104,8 @@ bool options_parse(int argc, char** argv, Options& options, std::vector<char*>& 
                                   : arg == "--record-input" ? options.record_input
                                   : arg == "--wav"          ? options.wav
                                   : arg == "--beeper-log"   ? options.beeper_log
+                                  : arg == "--records"      ? options.records
+                                  : arg == "--screenshots"  ? options.screenshots
                                                             : options.timing_log;
             target = value;
         } else if (arg == "--timer-clock") {
@@ -100,8 +120,17 @@ bool options_parse(int argc, char** argv, Options& options, std::vector<char*>& 
             }
         } else if (arg == "--scale") {
             if (!take_value()) return false;
-            if (!parse_int(value, 1, 16, options.scale)) {
-                error = "--scale takes a whole number from 1 to 16, not '" + value + "'";
+            options.scale_fit = value == "fit";
+            if (options.scale_fit) {
+                options.scale = 0;
+            } else if (!parse_int(value, 1, 16, options.scale)) {
+                error = "--scale takes a whole number from 1 to 16 or fit, not '" + value + "'";
+                return false;
+            }
+        } else if (arg == "--volume") {
+            if (!take_value()) return false;
+            if (!parse_int(value, 0, 100, options.volume)) {
+                error = "--volume takes a whole number from 0 to 100, not '" + value + "'";
                 return false;
             }
         } else {

@@ -1,5 +1,7 @@
 #include "host/common/output_files.h"
 
+#include "host/common/volume.h"
+
 #include "host/common/beeper_log.h"
 #include "host/common/run.h"
 
@@ -43,7 +45,18 @@ const std::vector<float>& OutputFiles::sound_until(machine::Clocks until) {
     samples_.clear();
     if (!renderer_) return samples_;
     renderer_->render(until, samples_);
-    if (wav_.is_open()) wav_.write(samples_.data(), samples_.size());
+    if (wav_.is_open()) {
+        // A WAV file keeps the full level unless --volume asked for another,
+        // whatever the sound card plays at.
+        const float gain = options_.volume < 0 || options_.volume_from_settings ? 1.0f : volume_gain(options_.volume);
+        if (gain == 1.0f) {
+            wav_.write(samples_.data(), samples_.size());
+        } else {
+            for_wav_ = samples_;
+            volume_apply(for_wav_, gain);
+            wav_.write(for_wav_.data(), for_wav_.size());
+        }
+    }
     return samples_;
 }
 

@@ -62,6 +62,7 @@ private:
     std::FILE* timing_ = nullptr;
     std::vector<machine::BeeperEvent> events_;
     std::vector<float> samples_;
+    std::vector<float> for_wav_;  // the samples at the WAV file's volume
 };
 
 }  // namespace host

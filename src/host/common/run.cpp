@@ -18,8 +18,9 @@ void say(const std::string& message) {
 std::string options_refused(const Options& options, const HostTraits& traits) {
     const std::string host = traits.name;
     if (!traits.window) {
-        if (options.scale != 0) return "--scale: " + host + " has no window";
+        if (options.scale != 0 || options.scale_fit) return "--scale: " + host + " has no window";
         if (options.fullscreen) return "--fullscreen: " + host + " has no window";
+        if (!options.screenshots.empty()) return "--screenshots: " + host + " has no window";
     }
     if (!traits.sound_card && options.mute) return "--mute: " + host + " plays no sound";
     if (!traits.timing_log && !options.timing_log.empty())

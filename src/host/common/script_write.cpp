@@ -36,7 +36,7 @@ void InputRecorder::header(const std::vector<std::string>& program_args, bool sl
     for (const auto& a : program_args) command += " " + a;
     out_ << "# quindel: a recorded game, one block of input per retrace\n"
          << "# replay: " << command << "\n"
-         << "# (beside the record file the game started with, for the same records)\n";
+         << "# (with the records the game started with, for the same run: --records FILE)\n";
     out_.flush();
 }
 

@@ -2,6 +2,7 @@
 // and about one and a half retraces queued ahead of it. The game's thread
 // renders each retrace's sound a retrace ahead; the card's thread takes it
 // from the queue.
+#include "host/common/volume.h"
 #include "host/sdl/sdl_host.h"
 
 namespace host::sdl {
@@ -51,6 +52,15 @@ void SdlHost::audio_close() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlHost::audio_produce(machine::Clocks until) { audio_.feed.feed(files_.sound_until(until)); }
+void SdlHost::audio_produce(machine::Clocks until) {
+    const std::vector<float>& made = files_.sound_until(until);
+    if (audio_.card_gain == 1.0f) {
+        audio_.feed.feed(made);
+        return;
+    }
+    audio_.for_card = made;
+    volume_apply(audio_.for_card, audio_.card_gain);
+    audio_.feed.feed(audio_.for_card);
+}
 
 }  // namespace host::sdl

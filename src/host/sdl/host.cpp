@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "host/common/volume.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/x11_watch.h"
 #include "machine/input.h"
@@ -40,6 +41,8 @@ SdlHost::SdlHost(const Options& options, std::vector<std::string> program_args)
       files_(options, !options.mute) {
     started_ = wall_now();
     pacer_.start(started_, 0);
+    // The card plays at the chosen volume (the WAV file keeps its own).
+    audio_.card_gain = volume_gain(options_.volume < 0 ? kDefaultVolume : options_.volume);
 }
 
 SdlHost::~SdlHost() {

@@ -1,4 +1,5 @@
-// Window events: the mouse (relative while held), the keyboard, focus and
+// Window events: the mouse (relative while held: a click in the window
+// takes it, Ctrl+F10 or losing focus frees it), the keyboard, focus and
 // closing. Input is gathered here and given to the machine only just before
 // a retrace, so each retrace sees everything that happened before it.
 #include "host/sdl/key_map.h"
@@ -22,19 +23,14 @@ void SdlHost::handle_event(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         if (!win_.window || e.window.windowID != SDL_GetWindowID(win_.window)) break;
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            win_.focused = true;
-            if (!window_input_.focus_seen) {
-                window_input_.focus_seen = true;
-                mouse_hold(true);
-            }
-            break;
+        // Focus alone does not take the mouse: the player clicks for it.
+        case SDL_WINDOWEVENT_FOCUS_GAINED: win_.focused = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             win_.focused = false;
             mouse_hold(false);
             input_.shift_release();
             break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: window_resized(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: window_layout(); break;
         case SDL_WINDOWEVENT_EXPOSED: win_.needs_present = true; break;
         case SDL_WINDOWEVENT_CLOSE: quit_.ask(); break;
         default: break;
@@ -79,6 +75,11 @@ void SdlHost::handle_key(const SDL_KeyboardEvent& key) {
     }
     if (sym == SDLK_F12) {
         if (!key.repeat) screenshot();
+        return;
+    }
+    // Ctrl+F10 frees the mouse (or takes it back), as in DOSBox.
+    if (sym == SDLK_F10 && (key.keysym.mod & KMOD_CTRL)) {
+        if (!key.repeat) mouse_hold(!win_.mouse_held);
         return;
     }
     // Held keys repeat, as the PC-98 keyboard's do.

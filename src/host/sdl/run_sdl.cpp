@@ -1,9 +1,18 @@
-// The window host's entry from main(): the game under the SDL host. (Kept
-// apart from the host itself so that tests can run their own programs.)
+// The window host's entry from main(): the game under the SDL host, with
+// the player's settings file read first. (Kept apart from the host itself
+// so that tests can run their own programs.)
+#include "host/common/settings.h"
 #include "host/host.h"
 #include "host/sdl/sdl_host.h"
 #include "shell/entry.h"
 
-int host::run_sdl(const Options& options, std::vector<char*>& program) {
-    return sdl::run(options, program, quindel_main);
+int host::run_sdl(const Options& given, std::vector<char*>& program) {
+    Options options = given;
+    std::vector<std::string> game_args;
+    for (std::size_t i = 1; i < program.size(); ++i) game_args.emplace_back(program[i]);
+    settings_load(options, game_args);
+    std::vector<char*> argv;
+    if (!program.empty()) argv.push_back(program[0]);
+    for (auto& a : game_args) argv.push_back(a.data());
+    return sdl::run(options, argv, quindel_main);
 }

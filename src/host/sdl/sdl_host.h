@@ -32,11 +32,18 @@ struct Window {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    // --scale fit: the screen at a whole scale, drawn smoothly to its size.
+    SDL_Texture* prescaled = nullptr;
+    int prescale = 0;  // the whole scale of `prescaled`
+    bool fit = false;
     bool fullscreen = false;
     bool vsync = false;
     bool mouse_held = false;  // relative mode: pointer hidden and kept in the window
     bool focused = false;
     int scale = 1;
+    SDL_Rect windowed{};  // where the window stood before fullscreen
+    int out_w = 0;  // the drawable size the layout was made for
+    int out_h = 0;
     Rect screen;                         // where the screen stands in the output
     std::vector<std::uint32_t> frame;    // composed at the last retrace
     std::vector<std::uint32_t> shown;    // what the texture holds
@@ -47,13 +54,14 @@ struct Window {
 struct Audio {
     SDL_AudioDeviceID device = 0;
     SoundFeed feed;
+    float card_gain = 1.0f;       // the volume the card plays at
+    std::vector<float> for_card;  // the samples at that volume
 };
 
 // The window's side of the input: how its mouse motion becomes counts.
 struct WindowInput {
     MouseScaler scaler;
-    Rect scale_screen;        // the screen's size in window coordinates
-    bool focus_seen = false;  // the first focus takes the mouse without a click
+    Rect scale_screen;  // the screen's size in window coordinates
 };
 
 class SdlHost final : public Host {
@@ -74,11 +82,15 @@ private:
     void window_close();
     void window_compose();
     void window_present();
-    void window_resized();
+    int window_scale_choose();
+    void window_icon();
+    // Lays the screen out for the drawable's real size, when it changed.
+    void window_layout(bool force = false);
     void window_toggle_fullscreen();
     void window_title();
     void mouse_hold(bool hold);
     void screenshot();
+    std::string screenshot_folder() const;
 
     // audio.cpp
     void audio_open();

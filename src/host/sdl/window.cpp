@@ -1,14 +1,20 @@
 // The window: opened when the graphics display goes on, closed when it goes
-// off; shows the composed screen at a whole scale, letterboxed.
+// off; shows the composed screen at a whole scale, letterboxed, or with
+// --scale fit at any scale that fills it.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include <SDL_syswm.h>
 
+#include "host/common/user_dirs.h"
+#include "host/sdl/bare_x11.h"
 #include "host/sdl/sdl_host.h"
+#include "host/sdl/window_icon.h"
 #include "host/sdl/x11_watch.h"
 #include "machine/video.h"
 #include "media/png_file.h"
@@ -65,21 +71,25 @@ void SdlHost::window_open() {
         video_ready_ = true;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    int scale = options_.scale;
-    if (scale <= 0) {
-        SDL_Rect usable{};
-        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? default_scale(usable.w, usable.h) : 1;
+    SDL_Rect usable{0, 0, kW, kH};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, kW, kH};
+    win_.fit = options_.scale_fit;
+    win_.scale = window_scale_choose();
+    int w = kW * win_.scale;
+    int h = kH * win_.scale;
+    if (win_.fit) {
+        const Rect size = fit_window(usable.w, usable.h);
+        w = size.w;
+        h = size.h;
     }
-    win_.scale = scale;
     win_.fullscreen = options_.fullscreen;
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (win_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    win_.window = SDL_CreateWindow("Quindel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW * scale,
-                                   kH * scale, flags);
+    win_.window = SDL_CreateWindow("Quindel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!win_.window) cannot_open(SDL_GetError());
     SDL_SysWMinfo wm;
     SDL_VERSION(&wm.version);
     if (SDL_GetWindowWMInfo(win_.window, &wm) && wm.subsystem == SDL_SYSWM_X11) x11_watch(wm.info.x11.display);
-    SDL_SetWindowMinimumSize(win_.window, kW / 4, kH / 4);
+    win_.windowed = SDL_Rect{usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2, w, h};
 
     SDL_DisplayMode mode{};
     win_.vsync = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(win_.window), &mode) == 0 &&
@@ -95,8 +105,14 @@ void SdlHost::window_open() {
         win_.renderer = SDL_CreateRenderer(win_.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!win_.renderer) cannot_open(SDL_GetError());
+    // Only now: a renderer may have made the window anew, without them.
+    // Smaller, and the lettering's 16-dot glyphs lose rows: digits misread.
+    SDL_SetWindowMinimumSize(win_.window, kW, kH);
+    window_icon();
+    if (win_.fullscreen && bare_x11(win_.window)) bare_x11_follow(win_.window, win_.windowed);
     win_.texture = SDL_CreateTexture(win_.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
     if (!win_.texture) cannot_open(SDL_GetError());
+    SDL_SetTextureScaleMode(win_.texture, SDL_ScaleModeNearest);
 
     win_.frame.assign(kW * kH, 0);
     win_.shown.assign(kW * kH, 0);
@@ -105,7 +121,7 @@ void SdlHost::window_open() {
     win_.needs_present = true;
     win_.mouse_held = false;
     win_.focused = false;
-    window_resized();
+    window_layout(true);
     window_title();
     // Virtual time starts against the wall clock from here: opening the
     // window took time that the game should not have to catch up.
@@ -119,10 +135,13 @@ void SdlHost::window_close() {
     // server to confirm it: it is left to go with the process.
     if (!display_check()) {
         mouse_hold(false);
+        if (win_.prescaled) SDL_DestroyTexture(win_.prescaled);
         SDL_DestroyTexture(win_.texture);
         SDL_DestroyRenderer(win_.renderer);
         SDL_DestroyWindow(win_.window);
     }
+    win_.prescaled = nullptr;
+    win_.prescale = 0;
     win_.texture = nullptr;
     win_.renderer = nullptr;
     win_.window = nullptr;
@@ -141,41 +160,101 @@ void SdlHost::window_compose() {
 }
 
 void SdlHost::window_present() {
+    window_layout();
     if (!win_.needs_present) return;
     SDL_SetRenderDrawColor(win_.renderer, 0, 0, 0, 255);
     SDL_RenderClear(win_.renderer);
     const SDL_Rect dst{win_.screen.x, win_.screen.y, win_.screen.w, win_.screen.h};
-    SDL_RenderCopy(win_.renderer, win_.texture, nullptr, &dst);
+    SDL_Texture* shown = win_.texture;
+    if (win_.prescaled) {
+        // Whole-scale first, sharp; then smoothly to the size: only the
+        // edges between screen pixels blend.
+        SDL_SetRenderTarget(win_.renderer, win_.prescaled);
+        SDL_RenderCopy(win_.renderer, win_.texture, nullptr, nullptr);
+        SDL_SetRenderTarget(win_.renderer, nullptr);
+        shown = win_.prescaled;
+    }
+    SDL_RenderCopy(win_.renderer, shown, nullptr, &dst);
     SDL_RenderPresent(win_.renderer);
     win_.needs_present = false;
 }
 
-void SdlHost::window_resized() {
+int SdlHost::window_scale_choose() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return std::max(options_.scale, 1);
+    if (options_.scale <= 0) return default_scale(usable.w, usable.h);
+    const int scale = fitting_scale(options_.scale, usable.w, usable.h);
+    if (scale != options_.scale)
+        std::fprintf(stderr, "quindel: scale %d does not fit the screen (%dx%d usable); using %d\n",
+                     options_.scale, usable.w, usable.h, scale);
+    return scale;
+}
+
+void SdlHost::window_icon() {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(kWindowIcon), kWindowIconSize, kWindowIconSize, 32, kWindowIconSize * 4,
+        SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(win_.window, icon);
+    SDL_FreeSurface(icon);
+}
+
+void SdlHost::window_layout(bool force) {
     int w = 0;
     int h = 0;
     if (SDL_GetRendererOutputSize(win_.renderer, &w, &h) != 0) SDL_GetWindowSize(win_.window, &w, &h);
+    if (!force && w == win_.out_w && h == win_.out_h) return;
+    win_.out_w = w;
+    win_.out_h = h;
     // Mouse motion comes in window coordinates; on a high-density display
     // the renderer's pixels may be finer.
     int ww = w;
     int wh = h;
     SDL_GetWindowSize(win_.window, &ww, &wh);
-    win_.screen = screen_rect(w, h);
+    win_.screen = win_.fit ? screen_rect_fit(w, h) : screen_rect(w, h);
     window_input_.scale_screen = win_.screen;
     if (w > 0 && ww > 0 && w != ww) {
         window_input_.scale_screen.w = win_.screen.w * ww / w;
         window_input_.scale_screen.h = win_.screen.h * wh / h;
+    }
+    if (win_.fit) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(win_.renderer, &info);
+        const int limit = std::min(info.max_texture_width > 0 ? info.max_texture_width / kW : 8,
+                                   info.max_texture_height > 0 ? info.max_texture_height / kH : 8);
+        const int prescale = prescale_for(win_.screen, std::min(limit, 8));
+        const bool whole = win_.screen.w == kW * prescale && win_.screen.h == kH * prescale;
+        if (whole || prescale != win_.prescale) {
+            if (win_.prescaled) SDL_DestroyTexture(win_.prescaled);
+            win_.prescaled = nullptr;
+            win_.prescale = 0;
+        }
+        if (!whole && !win_.prescaled) {
+            win_.prescaled = SDL_CreateTexture(win_.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                               kW * prescale, kH * prescale);
+            if (win_.prescaled) {
+                SDL_SetTextureScaleMode(win_.prescaled, SDL_ScaleModeLinear);
+                win_.prescale = prescale;
+            }
+        }
     }
     win_.needs_present = true;
 }
 
 void SdlHost::window_toggle_fullscreen() {
     win_.fullscreen = !win_.fullscreen;
+    const bool bare = bare_x11(win_.window);
+    if (bare && win_.fullscreen) {
+        SDL_GetWindowPosition(win_.window, &win_.windowed.x, &win_.windowed.y);
+        SDL_GetWindowSize(win_.window, &win_.windowed.w, &win_.windowed.h);
+    }
     SDL_SetWindowFullscreen(win_.window, win_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_resized();
+    if (bare) bare_x11_follow(win_.window, win_.windowed);
+    window_layout(true);
 }
 
 void SdlHost::window_title() {
-    SDL_SetWindowTitle(win_.window, win_.mouse_held ? "Quindel - the mouse is in the game (leave the window to free it)"
+    SDL_SetWindowTitle(win_.window, win_.mouse_held ? "Quindel - the game has the mouse (Ctrl+F10 frees it)"
                                                     : "Quindel - click in the window to play");
 }
 
@@ -188,6 +267,11 @@ void SdlHost::mouse_hold(bool hold) {
     window_title();
 }
 
+std::string SdlHost::screenshot_folder() const {
+    if (!options_.screenshots.empty()) return options_.screenshots;
+    return pictures_dir() + "/quindel";
+}
+
 void SdlHost::screenshot() {
     std::vector<std::uint32_t> rgb(kW * kH);
     machine::compose(rgb.data());
@@ -196,16 +280,21 @@ void SdlHost::screenshot() {
     std::tm local{};
     localtime_r(&t, &local);
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
-    std::string name = std::string("quindel_") + stamp + ".png";
+    const std::string folder = screenshot_folder();
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    const std::string start = folder + "/quindel_" + stamp;
+    std::string name = start + ".png";
     struct stat st {};
-    for (int n = 2; stat(name.c_str(), &st) == 0; ++n)
-        name = std::string("quindel_") + stamp + "_" + std::to_string(n) + ".png";
+    for (int n = 2; stat(name.c_str(), &st) == 0; ++n) name = start + "_" + std::to_string(n) + ".png";
     std::string error;
     if (media::png_write_rgb(name, rgb.data(), kW, kH, &error)) {
         std::fprintf(stderr, "quindel: screenshot %s\n", name.c_str());
-        input_.capture({Command::kScreenshot, name});
-    } else
+        // The replay takes it in the script's folder, under the same name.
+        input_.capture({Command::kScreenshot, name.substr(folder.size() + 1)});
+    } else {
         std::fprintf(stderr, "quindel: %s: cannot write the screenshot\n", name.c_str());
+    }
 }
 
 }  // namespace host::sdl

@@ -1,0 +1,64 @@
+#!/bin/sh
+# Builds the Debian package from a copy of the tree (the game only:
+# DEB_BUILD_OPTIONS=nocheck leaves the tests out), checks it with lintian
+# (no errors allowed), unpacks it into a scratch root and plays an attempt
+# with the installed game, headless, its records in a scratch data folder.
+#
+#   scripts/package_test.sh [JOBS]
+set -e
+cd "$(dirname "$0")/.."
+jobs=${1:-2}
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quindel-package.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "package test: $*" >&2; exit 1; }
+
+version=$(dpkg-parsechangelog -S Version)
+arch=$(dpkg-architecture -q DEB_HOST_ARCH)
+# The package is built in a copy, so its files (and the .deb beside it) land
+# in the scratch folder, never in the source tree.
+src="$scratch/quindel-$version"
+mkdir -p "$src"
+if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
+  git ls-files -z --cached --others --exclude-standard
+else
+  find . -type f -not -path './.git/*' -printf '%P\0'
+fi | grep -zv -e '^build' -e '^debian/quindel/' -e '^debian/\.debhelper/' -e '^debian/files$' |
+  xargs -0 cp --parents -t "$src"
+echo "package test: building quindel_${version}_$arch.deb"
+(cd "$src" && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" DEB_BUILD_PROFILES=nocheck \
+  dpkg-buildpackage -b -us -uc > "$scratch/build.log" 2>&1) ||
+  { tail -40 "$scratch/build.log" >&2; fail "dpkg-buildpackage failed"; }
+deb="$scratch/quindel_${version}_$arch.deb"
+[ -f "$deb" ] || fail "no $deb"
+
+# Lintian: errors fail, warnings are shown.
+lintian --fail-on error --tag-display-limit 0 "$deb" > "$scratch/lintian.log" 2>&1 ||
+  { cat "$scratch/lintian.log" >&2; fail "lintian reports errors"; }
+grep -v 'running with root privileges' "$scratch/lintian.log" | sed 's/^/lintian: /' || true
+
+root="$scratch/root"
+dpkg -x "$deb" "$root"
+for f in usr/games/quindel usr/share/games/quindel/quindel.FNT usr/share/games/quindel/quindel.C32 \
+         usr/share/games/quindel/quindel.BGM usr/share/applications/quindel.desktop \
+         usr/share/icons/hicolor/16x16/apps/quindel.png usr/share/icons/hicolor/256x256/apps/quindel.png \
+         usr/share/metainfo/io.github.quindel.Quindel.metainfo.xml usr/share/man/man6/quindel.6.gz \
+         usr/share/doc/quindel/copyright; do
+  [ -f "$root/$f" ] || fail "the package lacks /$f"
+done
+appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.quindel.Quindel.metainfo.xml" > /dev/null ||
+  fail "the AppStream metadata is not valid"
+
+# The installed game plays an attempt; its records go to the data folder.
+play="$scratch/play"
+mkdir -p "$play"
+HOME="$play/home" XDG_DATA_HOME="$play/data" XDG_CONFIG_HOME="$play/config" \
+  "$root/usr/games/quindel" --headless --script "$PWD/tests/package/full_attempt.script" \
+  > "$play/out.txt" 2> "$play/err.txt" || { cat "$play/err.txt" >&2; fail "the installed game failed"; }
+[ ! -s "$play/err.txt" ] || { cat "$play/err.txt" >&2; fail "the installed game complained"; }
+grep -q "ver.1.00" "$play/out.txt" || fail "no closing lines"
+records="$play/data/quindel/quindel.SCR"
+[ -f "$records" ] || fail "no record file in the data folder"
+grep -q "^RECORD(20): *0*[1-9]" "$records" || fail "the record file holds no record: $(cat "$records")"
+[ "$("$root/usr/games/quindel" --version | head -1)" = "quindel $(echo "$version" | sed 's/-.*//')" ] ||
+  fail "--version does not say $version"
+echo "package test: quindel_${version}_$arch.deb built, lintian clean, the installed game played an attempt"

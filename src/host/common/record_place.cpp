@@ -1,0 +1,22 @@
+#include "host/common/record_place.h"
+
+#include "host/common/user_dirs.h"
+#include "shell/base_name.h"
+#include "shell/data_files.h"
+
+namespace host {
+
+void record_place_choose(const Options& options, const char* argv0) {
+    if (!options.records.empty()) {
+        record_place = {options.records, {}};
+        return;
+    }
+    const std::string base = base_name_of(program_path(argv0));
+    const auto slash = base.find_last_of('/');
+    const std::string stem = slash == std::string::npos ? base : base.substr(slash + 1);
+    const std::string file = data_home() + "/quindel/" + stem + ".SCR";
+    const std::string older = base + ".SCR";
+    record_place = {file, older == file ? std::string() : older};
+}
+
+}  // namespace host

@@ -1,0 +1,148 @@
+#include "host/common/settings.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "host/common/user_dirs.h"
+
+namespace host {
+namespace {
+
+std::string trimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    const auto last = s.find_last_not_of(" \t\r");
+    return s.substr(first, last - first + 1);
+}
+
+bool whole_number(const std::string& text, int low, int high, int& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || v < low || v > high) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+// yes/no in the spellings people write in such files.
+bool yes_no(const std::string& text, int& value) {
+    for (const char* yes : {"yes", "true", "on", "1"})
+        if (text == yes) return value = 1, true;
+    for (const char* no : {"no", "false", "off", "0"})
+        if (text == no) return value = 0, true;
+    return false;
+}
+
+// A value or key as a warning quotes it: at most 80 characters, control
+// characters escaped, so a stray byte cannot act on the player's terminal.
+std::string quoted(const std::string& text) {
+    constexpr std::size_t kMost = 80;
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < kMost; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > kMost) out += "...";
+    return "'" + out + "'";
+}
+
+}  // namespace
+
+Settings settings_parse(const std::string& text) {
+    Settings s;
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        line = trimmed(line);
+        if (line.empty()) continue;
+        const auto warn = [&](const std::string& what) {
+            s.warnings.push_back(std::to_string(number) + ": " + what + " (line ignored)");
+        };
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) {
+            warn("not a 'key = value' line");
+            continue;
+        }
+        const std::string key = trimmed(line.substr(0, eq));
+        const std::string value = trimmed(line.substr(eq + 1));
+        const auto bad = [&](const char* takes) { warn(key + " takes " + takes + ", not " + quoted(value)); };
+        if (key == "scale") {
+            if (value == "fit") {
+                s.scale_fit = true;
+                s.scale = 0;
+            } else if (whole_number(value, 1, 16, s.scale)) {
+                s.scale_fit = false;
+            } else {
+                bad("a whole number from 1 to 16 or 'fit'");
+            }
+        } else if (key == "fullscreen") {
+            if (!yes_no(value, s.fullscreen)) bad("yes or no");
+        } else if (key == "mute") {
+            if (!yes_no(value, s.mute)) bad("yes or no");
+        } else if (key == "volume") {
+            if (!whole_number(value, 0, 100, s.volume)) bad("a whole number from 0 to 100");
+        } else if (key == "sensitivity") {
+            int n = 0;
+            if (whole_number(value, 1, 4, n))
+                s.sensitivity = std::to_string(n);
+            else
+                bad("1, 2, 3 or 4");
+        } else {
+            warn("unknown key " + quoted(key));
+        }
+    }
+    return s;
+}
+
+std::string settings_path() { return config_home() + "/quindel/quindel.conf"; }
+
+void settings_apply(const Settings& settings, Options& options, std::vector<std::string>& game_args) {
+    if (options.scale == 0 && !options.scale_fit) {
+        options.scale = settings.scale;
+        options.scale_fit = settings.scale_fit;
+    }
+    // The flags on the command line can only switch on, so a flag given
+    // there stays on whatever the file says.
+    if (!options.fullscreen && settings.fullscreen == 1) options.fullscreen = true;
+    if (!options.mute && settings.mute == 1) options.mute = true;
+    if (options.volume < 0 && settings.volume >= 0) {
+        options.volume = settings.volume;
+        options.volume_from_settings = true;
+    }
+    if (game_args.empty() && !settings.sensitivity.empty()) game_args.push_back(settings.sensitivity);
+}
+
+void settings_load(Options& options, std::vector<std::string>& game_args) {
+    const std::string path = settings_path();
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            std::fprintf(stderr, "quindel: %s: cannot read the settings (%s); going on without them\n",
+                         path.c_str(), std::strerror(errno));
+        return;
+    }
+    // A settings file is a few lines; whatever stands there, only its start
+    // is read.
+    constexpr std::size_t kMostRead = 64 * 1024;
+    std::string text(kMostRead, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (text.size() == kMostRead)
+        std::fprintf(stderr, "quindel: %s: longer than 64 KB; only its start is read\n", path.c_str());
+    const Settings settings = settings_parse(text);
+    for (const auto& warning : settings.warnings) std::fprintf(stderr, "quindel: %s:%s\n", path.c_str(), warning.c_str());
+    settings_apply(settings, options, game_args);
+}
+
+}  // namespace host

@@ -19,10 +19,10 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPI
 cmake --build build-sanitize -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-(cd build-sanitize && ctest --output-on-failure -j"$jobs" -E '^Window')
+(cd build-sanitize && ctest --output-on-failure -j"$jobs" -E '^(Window|Each/LostDisplay)')
 # The window tests too, but without the leak check: the system libraries SDL
 # loads for them (Mesa's GLX, D-Bus) keep memory that can no longer be told
 # from ours once they are unloaded, and the slow unwinder that could tell it
 # slows the sound thread below what those tests need.
-(cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -R '^Window')
+(cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -R '^(Window|Each/LostDisplay)')
 scripts/fuzz.sh "${QUINDEL_FUZZ_SECONDS:-60}"

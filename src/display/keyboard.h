@@ -3,6 +3,14 @@
 
 #include <cstdint>
 
+#include "machine/input.h"
+
+// key_read gives ESC as the keyboard buffer holds it (27).
+using machine::kKeyEsc;
+// SHIFT in the key-state map: a group of key_state_read and its bit.
+using machine::kShiftBit;
+using machine::kShiftGroup;
+
 // Function, cursor and editing keys read as codes of 256 and above (never 27)
 // from now on; their definitions are put back by function_keys_release.
 void function_keys_capture();

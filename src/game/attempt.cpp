@@ -9,43 +9,28 @@
 #include "display/keyboard.h"
 #include "display/mouse.h"
 #include "display/system.h"
+#include "game/layout.h"
 #include "game/play_state.h"
 #include "game/screen.h"
 #include "game/songs.h"
 #include "music/music.h"
+#include "records/tick_time.h"
 
 namespace {
 
-// Frame ticks per count of the countdown.
-constexpr std::uint16_t kCountTicks = 56;
-
-void message_put(const char* text) { glyph_put_string(kMessageColumn, kMessageRow, text, kWhite); }
+// Frame ticks per count of the countdown: one second.
+constexpr std::uint16_t kCountTicks = kTicksPerSecond;
 
 void setup() {
     frame_wait();
     playfield_draw();
     figure_astride_centre();
-    std::memset(attempt_result, 0, sizeof attempt_result);
+    std::memset(play.attempt_result, 0, sizeof play.attempt_result);
     message_put("READY!                    ");
     frame_wait();
-    mouse_set_position(208, 184);
-    mouse_set_range(17, 177, 399, 191);
+    mouse_set_position(layout::kMouseStartX, layout::kMouseStartY);
+    mouse_set_range(layout::kMouseLeft, layout::kMouseTop, layout::kMouseRight, layout::kMouseBottom);
     frame_wait();
-    snapshot_copy();
-}
-
-// False when ESC was read before a button went down.
-bool starting_click() {
-    while (input_snapshot.buttons == 0) {
-        interrupt_wait();
-        snapshot_take();
-        if (escape_read()) return false;
-    }
-    while (input_snapshot.buttons != 0) {
-        interrupt_wait();
-        snapshot_take();
-    }
-    return true;
 }
 
 enum class Count { kOver, kFalseStart, kEscape };
@@ -55,7 +40,7 @@ Count count_wait() {
     while (kit.frame_counter < kCountTicks) {
         if (escape_read()) return Count::kEscape;
         snapshot_take();
-        if (input_snapshot.buttons != 0) return Count::kFalseStart;
+        if (play.input_snapshot.buttons != 0) return Count::kFalseStart;
         interrupt_wait();
     }
     return Count::kOver;
@@ -65,16 +50,16 @@ Count count_wait() {
 
 int attempt() {
     setup();
-    if (!starting_click()) return 1;
+    // The zone indicator follows the mouse while the player gets ready.
+    if (!click_wait(Snapshot::kWithZone)) return 1;
 
-    glyph_put_number(62, 10, 0, 2, kCyan);
-    glyph_put_number(62, 11, 0, 5, kCyan);
+    counters_put(0, 0);
     message_put("                          ");
 
     for (int n = 3; n >= 1; --n) {
         song_start(kSongCount);
         music_repeat_off();
-        glyph_put_number(kMessageColumn, kMessageRow, std::uint16_t(n), 2, kWhite);
+        glyph_put_number(layout::kMessageColumn, layout::kMessageRow, std::uint16_t(n), 2, kWhite);
         switch (count_wait()) {
         case Count::kEscape:
             key_flush();

@@ -3,11 +3,14 @@
 #include "display/glyph.h"
 #include "display/graphics.h"
 #include "game/indicators.h"
+#include "game/layout.h"
 #include "game/play_state.h"
 #include "game/screen.h"
 #include "records/record_table.h"
 
 namespace {
+
+using namespace layout;
 
 struct Label {
     int column, row;
@@ -16,19 +19,19 @@ struct Label {
 };
 
 constexpr Label kLabels[] = {
-    {2, 1, "TOLVAR SPORTS VOL.3 <Quindel> VER.1.00", kWhite},
-    {2, 13, "READY!    ", kWhite},
-    {52, 10, "GAIN=", kCyan},
-    {52, 11, "LOST=", kCyan},
-    {20, 14, "<5>", kCyan},
-    {36, 14, "<10>", kCyan},
-    {53, 14, "<15>", kCyan},
-    {70, 14, "<20>", kCyan},
-    {2, 15, "NOW       ", kCyan},
-    {2, 16, "LAPTIME   ", kCyan},
-    {2, 18, "RECORD    ", kGreen},
-    {2, 19, "LAPTIME   ", kGreen},
-    {2, 20, "BESTLAP   ", kGreen},
+    {kTitleColumn, kTitleRow, "TOLVAR SPORTS VOL.3 <Quindel> VER.1.00", kWhite},
+    {kMessageColumn, kMessageRow, "READY!    ", kWhite},
+    {kCounterLabelColumn, kGainRow, "GAIN=", kCyan},
+    {kCounterLabelColumn, kLostRow, "LOST=", kCyan},
+    {kHeadingColumns[0], kHeadingRow, "<5>", kCyan},
+    {kHeadingColumns[1], kHeadingRow, "<10>", kCyan},
+    {kHeadingColumns[2], kHeadingRow, "<15>", kCyan},
+    {kHeadingColumns[3], kHeadingRow, "<20>", kCyan},
+    {kLabelColumn, kSplitRow, "NOW       ", kCyan},
+    {kLabelColumn, kLapRow, "LAPTIME   ", kCyan},
+    {kLabelColumn, kRecordRow, "RECORD    ", kGreen},
+    {kLabelColumn, kRecordLapRow, "LAPTIME   ", kGreen},
+    {kLabelColumn, kFirstBestLapRow, "BESTLAP   ", kGreen},
 };
 
 constexpr int kBlackedColour = 13;
@@ -45,20 +48,22 @@ void play_screen() {
     playfield_draw();
     figure_astride_centre();
 
-    glyph_put_number(62, 10, 0, 2, kCyan);
-    glyph_put_number(62, 11, 0, 2, kCyan);
+    // Two digits of LOST until the first attempt shows all five.
+    glyph_put_number(kCounterColumn, kGainRow, 0, 2, kCyan);
+    glyph_put_number(kCounterColumn, kLostRow, 0, 2, kCyan);
     for (const Label& label : kLabels)
         glyph_put_string(label.column, label.row, label.text, label.attribute);
 
+    const std::uint16_t* const table = records.record_table;
     for (int i = 0; i < 4; ++i) {
-        tick_time_put(18 + 17 * i, 15, attempt_result[kSplit + i], kCyan);
-        tick_time_put(18 + 17 * i, 18, records.record_table[kRecordSplit + i], kGreen);
+        tick_time_put(split_column(i), kSplitRow, play.attempt_result[kSplit + i], kCyan);
+        tick_time_put(split_column(i), kRecordRow, table[kRecordSplit + i], kGreen);
     }
     for (int i = 1; i < 4; ++i) {
-        tick_time_put(10 + 17 * i, 16, attempt_result[kLap + i], kCyan);
-        tick_time_put(10 + 17 * i, 19, records.record_table[kRecordLap + i], kGreen);
-        tick_time_put(10 + 17 * i, 21, records.record_table[kBestLap + i], kGreen);
+        tick_time_put(lap_column(i), kLapRow, play.attempt_result[kLap + i], kCyan);
+        tick_time_put(lap_column(i), kRecordLapRow, table[kRecordLap + i], kGreen);
+        tick_time_put(lap_column(i), kBestLapRow, table[kBestLap + i], kGreen);
     }
-    tick_time_put(18, 20, records.record_table[kBestLap], kGreen);
+    tick_time_put(split_column(0), kFirstBestLapRow, table[kBestLap], kGreen);
     lap_display();
 }

@@ -1,5 +1,5 @@
-// The game's shared state: the attempt result, the input snapshot and the
-// zone, global for the whole run.
+// The play state: the attempt result, the input snapshot and the zone, kept
+// for the whole run, and the input helpers that fill it.
 #pragma once
 
 #include <cstdint>
@@ -10,16 +10,25 @@
 constexpr int kAttemptFields = 8;
 constexpr int kSplit = 0;
 constexpr int kLap = 4;
-extern std::uint16_t attempt_result[kAttemptFields];
 
 struct InputSnapshot {
     std::int16_t x;
     std::int16_t y;
     std::uint16_t buttons;  // bit 0 left held, bit 1 right held
 };
-extern InputSnapshot input_snapshot;
-// The zone 1..4 of the snapshot's x, as the zone indicator returned it.
-extern int zone;
+
+struct PlayState {
+    std::uint16_t attempt_result[kAttemptFields] = {};
+    InputSnapshot input_snapshot = {0, 0, 0};
+    // The zone 1..4 of the snapshot's x, as the zone indicator returned it;
+    // zone 3 holds the player's start position.
+    int zone = 3;
+};
+
+extern PlayState play;
+
+// As a freshly loaded program finds it: no result, the player at rest.
+void play_state_reset();
 
 // Copies the mouse state into the snapshot (all three values of one tick).
 void snapshot_copy();
@@ -27,3 +36,9 @@ void snapshot_copy();
 void snapshot_take();
 // True when a key was waiting and it was ESC; any other key is dropped.
 bool escape_read();
+
+enum class Snapshot { kCopy, kWithZone };
+// Waits for a click: a press of any button and its release, a fresh
+// snapshot at every interrupt (with the zone indicator following the mouse
+// for kWithZone). False when ESC was read before a button went down.
+bool click_wait(Snapshot snapshot);

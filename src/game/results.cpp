@@ -1,8 +1,8 @@
 #include "game/results.h"
 
 #include "display/glyph.h"
-#include "display/system.h"
 #include "game/indicators.h"
+#include "game/layout.h"
 #include "game/play_state.h"
 #include "game/screen.h"
 #include "game/songs.h"
@@ -12,24 +12,21 @@
 
 namespace {
 
-enum class Outcome { kNoUpdate, kRecord, kBestLap };
+using namespace layout;
 
-constexpr int kRecordRow = 18;
-constexpr int kRecordLapRow = 19;
-constexpr int kFirstBestLapRow = 20;
-constexpr int kBestLapRow = 21;
+enum class Outcome { kNoUpdate, kRecord, kBestLap };
 
 std::uint16_t* const RS = records.record_table + kRecordSplit;
 std::uint16_t* const RL = records.record_table + kRecordLap;
 std::uint16_t* const B = records.record_table + kBestLap;
-const std::uint16_t* const split = attempt_result + kSplit;
-const std::uint16_t* const lap = attempt_result + kLap;
+const std::uint16_t* const split = play.attempt_result + kSplit;
+const std::uint16_t* const lap = play.attempt_result + kLap;
 
 void best_lap_put(int i, std::uint16_t attribute) {
     if (i == 0)
-        tick_time_put(18, kFirstBestLapRow, B[0], attribute);
+        tick_time_put(split_column(0), kFirstBestLapRow, B[0], attribute);
     else
-        tick_time_put(10 + 17 * i, kBestLapRow, B[i], attribute);
+        tick_time_put(lap_column(i), kBestLapRow, B[i], attribute);
 }
 
 // A tie is no record.
@@ -39,8 +36,8 @@ Outcome record_test() {
         RS[i] = split[i];
         RL[i] = lap[i];
     }
-    for (int i = 0; i < 4; ++i) tick_time_put(18 + 17 * i, kRecordRow, RS[i], kYellow);
-    for (int i = 1; i < 4; ++i) tick_time_put(10 + 17 * i, kRecordLapRow, RL[i], kYellow);
+    for (int i = 0; i < 4; ++i) tick_time_put(split_column(i), kRecordRow, RS[i], kYellow);
+    for (int i = 1; i < 4; ++i) tick_time_put(lap_column(i), kRecordLapRow, RL[i], kYellow);
     return Outcome::kRecord;
 }
 
@@ -59,16 +56,16 @@ void outcome_show(Outcome outcome) {
     switch (outcome) {
     case Outcome::kNoUpdate:
         song_start(kSongNoUpdate);
-        glyph_put_string(kMessageColumn, kMessageRow, "CAN NOT UPDATE THE RECORD", kWhite);
+        message_put("CAN NOT UPDATE THE RECORD");
         break;
     case Outcome::kRecord:
         song_start(kSongRecord);
-        glyph_put_string(kMessageColumn, kMessageRow, "YOU UPDATE THE RECORD!", kWhite);
+        message_put("YOU UPDATE THE RECORD!");
         lap_display();
         break;
     case Outcome::kBestLap:
         song_start(kSongBestLap);
-        glyph_put_string(kMessageColumn, kMessageRow, "YOU UPDATE THE LAPTIME!", kWhite);
+        message_put("YOU UPDATE THE LAPTIME!");
         lap_display();
         break;
     }
@@ -76,29 +73,14 @@ void outcome_show(Outcome outcome) {
     music_stop();
 }
 
-// False when ESC was read before a button went down.
-bool closing_click() {
-    snapshot_copy();
-    while (input_snapshot.buttons == 0) {
-        interrupt_wait();
-        snapshot_copy();
-        if (escape_read()) return false;
-    }
-    while (input_snapshot.buttons != 0) {
-        interrupt_wait();
-        snapshot_copy();
-    }
-    return true;
-}
-
 void colours_restore() {
     for (int i = 0; i < 4; ++i) {
-        tick_numbers_put(18 + 17 * i, 15, 0, kCyan);
-        tick_time_put(18 + 17 * i, kRecordRow, RS[i], kGreen);
+        tick_numbers_put(split_column(i), kSplitRow, 0, kCyan);
+        tick_time_put(split_column(i), kRecordRow, RS[i], kGreen);
     }
     for (int i = 1; i < 4; ++i) {
-        tick_numbers_put(10 + 17 * i, 16, 0, kCyan);
-        tick_time_put(10 + 17 * i, kRecordLapRow, RL[i], kGreen);
+        tick_numbers_put(lap_column(i), kLapRow, 0, kCyan);
+        tick_time_put(lap_column(i), kRecordLapRow, RL[i], kGreen);
         best_lap_put(i, kGreen);
     }
     best_lap_put(0, kGreen);
@@ -114,7 +96,8 @@ int results() {
     // the run from here.
     if (outcome != Outcome::kNoUpdate) record_file_write();
     outcome_show(outcome);
-    if (!closing_click()) return 1;
+    // No zone indicator here: the strip keeps what the run left.
+    if (!click_wait(Snapshot::kCopy)) return 1;
     colours_restore();
     return 0;
 }

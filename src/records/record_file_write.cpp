@@ -20,6 +20,7 @@
 
 #include "records/record_file.h"
 #include "records/record_place.h"
+#include "records/tick_time.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ std::string record_file_text(const std::uint16_t table[kRecordEntries]) {
         char line[64];
         // The line end is CR LF, as DOS text mode writes it.
         std::snprintf(line, sizeof line, "%s %05u %s%02u%s%02u%s\r\n", kLabels[entry], value, "(",
-                      value / 56, "'", value % 56 * 100 / 56, ")");
+                      tick_seconds(value), "'", tick_hundredths(value), ")");
         text += line;
     }
     return text;

@@ -1,8 +1,8 @@
 #include "shell/entry.h"
 
-#include "display/keyboard.h"
 #include "display/kit.h"
 #include "game/attempt.h"
+#include "game/play_state.h"
 #include "game/results.h"
 #include "music/player.h"
 #include "records/record_table.h"
@@ -10,16 +10,11 @@
 #include "shell/lifecycle.h"
 #include "shell/usage.h"
 
-namespace {
-constexpr int kKeyEsc = 27;
-}
-
 void main_loop() {
     int quit = 0;
     for (;;) {
         // ESC is looked for once per pass; any other key waiting is dropped.
-        const int key = key_pressed() ? key_read() : 0;
-        if (key == kKeyEsc || quit != 0) break;
+        if (escape_read() || quit != 0) break;
         quit = attempt();
         if (quit == 0) quit = results();
     }
@@ -33,6 +28,7 @@ void program_state_reset() {
     kit_reset();
     music::player_reset();
     records_reset();
+    play_state_reset();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "display/bfnt.h"
+#include "machine/video.h"
 #include "media/png_file.h"
 #include "shell/game_palette.h"
 
@@ -74,18 +75,15 @@ int main(int argc, char** argv) {
     if (bits == 1) {
         sheet.palette = {0x000000, 0xFFFFFF};
     } else {
-        for (const auto& entry : kGamePalette) sheet.palette.push_back(palette_rgb(entry));
+        for (const auto& entry : kGamePalette) sheet.palette.push_back(machine::palette_rgb(entry));
     }
     if (header.has_palette()) {
         std::uint8_t block[bfnt::kPaletteBytes];
         if (!read_exact(in, block, sizeof block)) fail(input + ": ends inside its palette block");
         if (bits == 4) {
-            for (int i = 0; i < 16; ++i) {
-                const std::uint8_t colour[3] = {std::uint8_t(block[3 * i + 1] >> 4),
-                                                std::uint8_t(block[3 * i + 2] >> 4),
-                                                std::uint8_t(block[3 * i] >> 4)};
-                sheet.palette[i] = palette_rgb(colour);
-            }
+            std::uint8_t table[16][3];
+            bfnt::palette_block_read(block, table);
+            for (int i = 0; i < 16; ++i) sheet.palette[i] = machine::palette_rgb(table[i]);
         }
     }
 

@@ -13,6 +13,7 @@
 
 #include "display/bfnt.h"
 #include "display/pattern.h"
+#include "machine/video.h"
 #include "media/png_file.h"
 #include "shell/game_palette.h"
 
@@ -102,7 +103,7 @@ std::vector<std::uint8_t> image_colours(const std::string& path, const media::Im
             }
             int found = -1;
             for (int c = 0; c < 16 && found < 0; ++c)
-                if (palette_rgb(kGamePalette[c]) == (image.rgb[i] & 0xFFFFFF)) found = c;
+                if (machine::palette_rgb(kGamePalette[c]) == (image.rgb[i] & 0xFFFFFF)) found = c;
             if (found < 0) fail(where + " has colour " + hex_colour(image.rgb[i]) + ", which is not in the game palette");
             colours[i] = std::uint8_t(found);
         }
@@ -157,11 +158,9 @@ int main(int argc, char** argv) {
     bfnt::header_write(header, file.data());
     file.insert(file.end(), extension.begin(), extension.end());
     if (o.palette) {
-        for (const auto& entry : kGamePalette) {
-            file.push_back(std::uint8_t(entry[2] * 17));  // blue, red, green
-            file.push_back(std::uint8_t(entry[0] * 17));
-            file.push_back(std::uint8_t(entry[1] * 17));
-        }
+        std::uint8_t block[bfnt::kPaletteBytes];
+        bfnt::palette_block_write(kGamePalette, block);
+        file.insert(file.end(), block, block + sizeof block);
     }
     file.insert(file.end(), data.begin(), data.end());
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "machine/video.h"
+
 namespace bfnt {
 
 bool header_parse(const std::uint8_t bytes[kHeaderBytes], Header& header) {
@@ -58,6 +60,22 @@ ScanResult transparent_colour_scan(const std::uint8_t* area, std::size_t size,
 std::vector<std::uint8_t> transparent_block(int colour) {
     // Type, two unused bytes, the colour, then the next length (none).
     return {kTransparentBlock, 0, 0, std::uint8_t(colour & 0x0F), 0, 0};
+}
+
+void palette_block_read(const std::uint8_t block[kPaletteBytes], std::uint8_t table[16][3]) {
+    for (int i = 0; i < 16; ++i) {
+        table[i][0] = block[3 * i + 1] >> 4;
+        table[i][1] = block[3 * i + 2] >> 4;
+        table[i][2] = block[3 * i] >> 4;
+    }
+}
+
+void palette_block_write(const std::uint8_t table[16][3], std::uint8_t block[kPaletteBytes]) {
+    for (int i = 0; i < 16; ++i) {
+        block[3 * i] = machine::palette_level(table[i][2]);
+        block[3 * i + 1] = machine::palette_level(table[i][0]);
+        block[3 * i + 2] = machine::palette_level(table[i][1]);
+    }
 }
 
 }  // namespace bfnt

@@ -58,4 +58,10 @@ ScanResult transparent_colour_scan(const std::uint8_t* area, std::size_t size,
 // An extension area of one transparent-colour block naming `colour`.
 std::vector<std::uint8_t> transparent_block(int colour);
 
+// The palette block: 16 entries of blue, red, green, 0..255 each, of which
+// the palette table (red, green, blue, 0..15) keeps the high four bits.
+void palette_block_read(const std::uint8_t block[kPaletteBytes], std::uint8_t table[16][3]);
+// A palette table as a palette block, each component at its screen level.
+void palette_block_write(const std::uint8_t table[16][3], std::uint8_t block[kPaletteBytes]);
+
 }  // namespace bfnt

@@ -36,11 +36,6 @@ constexpr int kClipTop = 0;
 constexpr int kClipRight = machine::kScreenWidth - 1;
 constexpr int kClipBottom = machine::kScreenHeight - 1;
 
-constexpr std::int16_t kCannotOpen = -2;
-constexpr std::int16_t kOutOfMemory = -8;
-constexpr std::int16_t kUnusable = -13;
-constexpr std::int16_t kTooMany = -31;
-
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -86,27 +81,23 @@ void slot_register(int width, int height, const std::vector<std::uint8_t>& packe
 std::int16_t load(std::FILE* f) {
     std::uint8_t raw[bfnt::kHeaderBytes];
     bfnt::Header header;
-    if (!read_exact(f, raw, sizeof raw) || !bfnt::header_parse(raw, header)) return kUnusable;
-    if (!bfnt::pattern_geometry_valid(header)) return kUnusable;
+    if (!read_exact(f, raw, sizeof raw) || !bfnt::header_parse(raw, header)) return kPatternUnusable;
+    if (!bfnt::pattern_geometry_valid(header)) return kPatternUnusable;
 
     int transparent = 0;
     if (header.extension_size != 0) {
         // At most 64 KiB: the size is a 16-bit field.
         std::vector<std::uint8_t> area(header.extension_size);
-        if (!read_exact(f, area.data(), area.size())) return kUnusable;
+        if (!read_exact(f, area.data(), area.size())) return kPatternUnusable;
         if (bfnt::transparent_colour_scan(area.data(), area.size(), header.first_block_length,
                                           transparent) != bfnt::ScanResult::kOk)
-            return kUnusable;
+            return kPatternUnusable;
     }
 
     if (header.has_palette()) {
         std::uint8_t block[bfnt::kPaletteBytes];
-        if (!read_exact(f, block, sizeof block)) return kUnusable;
-        for (int i = 0; i < 16; ++i) {
-            kit.palette_table[i][0] = block[3 * i + 1] >> 4;
-            kit.palette_table[i][1] = block[3 * i + 2] >> 4;
-            kit.palette_table[i][2] = block[3 * i] >> 4;
-        }
+        if (!read_exact(f, block, sizeof block)) return kPatternUnusable;
+        bfnt::palette_block_read(block, kit.palette_table);
     }
 
     const int count = header.count();
@@ -114,8 +105,8 @@ std::int16_t load(std::FILE* f) {
     // claiming more than it holds costs no more memory than it has.
     std::vector<std::uint8_t> packed(std::size_t(header.width) * header.height / 2);
     for (int n = 0; n < count; ++n) {
-        if (!read_exact(f, packed.data(), packed.size())) return kUnusable;
-        if (int(slots.size()) >= kPatternSlots) return kTooMany;
+        if (!read_exact(f, packed.data(), packed.size())) return kPatternUnusable;
+        if (int(slots.size()) >= kPatternSlots) return kPatternTooMany;
         slot_register(header.width, header.height, packed, transparent);
     }
     return std::int16_t(count);
@@ -128,23 +119,23 @@ void drawing_state_reset() { fill = Fill{}; }
 }  // namespace display
 
 std::int16_t pattern_file_load(const char* name) {
-    if (!name) return kCannotOpen;
+    if (!name) return kPatternCannotOpen;
     File file(std::fopen(name, "rb"));
-    if (!file) return kCannotOpen;
+    if (!file) return kPatternCannotOpen;
     // Linux opens a folder as a file; DOS cannot open one at all.
     struct stat status;
-    if (fstat(fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode)) return kCannotOpen;
+    if (fstat(fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode)) return kPatternCannotOpen;
     if (slots.capacity() < std::size_t(kPatternSlots)) {
         try {
             slots.reserve(kPatternSlots);
         } catch (const std::bad_alloc&) {
-            return kOutOfMemory;
+            return kPatternOutOfMemory;
         }
     }
     try {
         return load(file.get());
     } catch (const std::bad_alloc&) {
-        return kOutOfMemory;
+        return kPatternOutOfMemory;
     }
 }
 

@@ -5,9 +5,17 @@
 
 constexpr int kPatternSlots = 512;
 
+// What pattern_file_load returns when it fails (a success is the count of
+// patterns, never negative). The values are the kit's own.
+enum PatternFileResult : std::int16_t {
+    kPatternCannotOpen = -2,
+    kPatternOutOfMemory = -8,
+    kPatternUnusable = -13,  // unusable format or read error
+    kPatternTooMany = -31,   // a pattern would need a slot beyond the last
+};
+
 // Loads every pattern of a BFNT file into the next free slots. Returns the
-// number of patterns, or -2 (cannot open), -13 (unusable format or read
-// error), -8 (out of memory), -31 (too many patterns).
+// number of patterns or a PatternFileResult.
 std::int16_t pattern_file_load(const char* name);
 // Draws a slot magnified by `scale`, colour 0 transparent, clipped.
 void pattern_put(int x, int y, int slot, int scale);

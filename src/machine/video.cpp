@@ -77,12 +77,7 @@ bool text_cell_ink(int cell, std::uint8_t rows[16]) {
 void compose(std::uint32_t* rgb) {
     const Video& v = state.video;
     std::uint32_t colours[16];
-    for (int i = 0; i < 16; ++i) {
-        colours[i] = v.graphics_on ? (std::uint32_t(v.palette[i][0] & 15) * 17 << 16) |
-                                         (std::uint32_t(v.palette[i][1] & 15) * 17 << 8) |
-                                         (std::uint32_t(v.palette[i][2] & 15) * 17)
-                                   : 0;
-    }
+    for (int i = 0; i < 16; ++i) colours[i] = v.graphics_on ? palette_rgb(v.palette[i]) : 0;
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x) rgb[y * kScreenWidth + x] = colours[v.pixels[y][x] & 15];
 

@@ -56,8 +56,19 @@ const std::uint8_t* rom_fullwidth(int jis_row, int jis_column);
 // The eight digital text colours (green*4 + red*2 + blue) as 0x00RRGGBB.
 std::uint32_t text_colour_rgb(int colour);
 
-// Composes graphics (through the palette, component x 17) and the text layer
-// into 640x400 pixels of 0x00RRGGBB.
+// A palette component 0..15 as the screen's level 0..255: times 17, so 15
+// is full intensity.
+constexpr std::uint8_t palette_level(std::uint8_t component) {
+    return std::uint8_t((component & 15) * 17);
+}
+// 0x00RRGGBB of a palette entry (red, green, blue, 0..15 each) on the screen.
+constexpr std::uint32_t palette_rgb(const std::uint8_t entry[3]) {
+    return std::uint32_t(palette_level(entry[0])) << 16 | std::uint32_t(palette_level(entry[1])) << 8 |
+           std::uint32_t(palette_level(entry[2]));
+}
+
+// Composes graphics (through the palette, see palette_rgb) and the text
+// layer into 640x400 pixels of 0x00RRGGBB.
 void compose(std::uint32_t* rgb);
 
 // The ink of one text cell as 16 rows of 8 bits (MSB leftmost), before the

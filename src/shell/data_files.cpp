@@ -90,19 +90,19 @@ bool music_load_reported(const DataFileNames& names) {
 void patterns_load_reported(const DataFileNames& names) {
     const std::string& name = names.pattern;
     switch (pattern_file_load(name.c_str())) {
-    case -31:
+    case kPatternTooMany:
         console_write(message::kPatternTooMany);
         explain(name + " holds more patterns than there are slots", "the pictures past the last slot are missing");
         break;
-    case -13:
+    case kPatternUnusable:
         console_write(message::kPatternFormat);
         explain(name + " is not a pattern file of this game", kLostPictures);
         break;
-    case -8:
+    case kPatternOutOfMemory:
         console_write(message::kPatternNoMemory);
         explain("no memory for the patterns of " + name, kLostPictures);
         break;
-    case -2:
+    case kPatternCannotOpen:
         console_write(message::kPatternCannotOpen);
         explain(not_found("pattern file", name, names.folders_searched), kLostPictures);
         break;

@@ -1,5 +1,6 @@
 // The game's sixteen colours (red, green, blue, 0..15 each), shown at
-// start-up; the art tools match PNG colours against them.
+// start-up; the art tools match PNG colours against them (as the screen
+// shows them: machine::palette_rgb).
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,3 @@ constexpr std::uint8_t kGamePalette[16][3] = {
     {12, 15, 12}, {8, 6, 5},  {13, 9, 6},   {15, 15, 15},
 };
 
-// 0x00RRGGBB of a colour shown on the screen: every component times 17.
-constexpr std::uint32_t palette_rgb(const std::uint8_t entry[3]) {
-    return std::uint32_t(entry[0] * 17) << 16 | std::uint32_t(entry[1] * 17) << 8 |
-           std::uint32_t(entry[2] * 17);
-}

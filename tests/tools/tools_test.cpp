@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "display/kit_fixture.h"
+#include "machine/video.h"
 #include "media/png_file.h"
 #include "shell/game_palette.h"
 #include "support/folders.h"
@@ -21,7 +22,7 @@ protected:
         media::Image image;
         image.width = width;
         image.height = height;
-        for (const auto& entry : kGamePalette) image.palette.push_back(palette_rgb(entry));
+        for (const auto& entry : kGamePalette) image.palette.push_back(machine::palette_rgb(entry));
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) image.indices.push_back(std::uint8_t((x * 7 + y * 3 + x / 5) % 16));
         return image;
@@ -75,7 +76,7 @@ TEST_F(Tools, PngToPatternFileToPngGivesTheSamePixels) {
 
 TEST_F(Tools, RgbImagesMustUseTheGamePalette) {
     std::vector<std::uint32_t> rgb(16 * 2);
-    for (int i = 0; i < 32; ++i) rgb[i] = palette_rgb(kGamePalette[i % 16]);
+    for (int i = 0; i < 32; ++i) rgb[i] = machine::palette_rgb(kGamePalette[i % 16]);
     ASSERT_TRUE(media::png_write_rgb(path("ok.png"), rgb.data(), 16, 2));
     const auto ok = run("pattern_compiler", {"--tile", "8x2", "-o", path("ok.C32"), path("ok.png")});
     ASSERT_EQ(ok.status, 0) << ok.err;

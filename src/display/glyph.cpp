@@ -9,6 +9,7 @@
 
 #include "display/bfnt.h"
 #include "display/kit_parts.h"
+#include "machine/dos_file.h"
 #include "machine/video.h"
 
 namespace {
@@ -18,10 +19,6 @@ constexpr std::uint8_t kUserRowLow = 0x56;  // JIS row 0x76 - 0x20; 0x57 for gly
 
 using GlyphSet = std::array<std::uint8_t, kFontBytes>;
 std::unique_ptr<GlyphSet> saved;
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 void glyphs_write(const std::uint8_t* bytes) {
     for (int n = 0; n < machine::kUserGlyphs; ++n)
@@ -71,8 +68,7 @@ int glyph_font_save() {
 }
 
 int font_file_load(const char* name) {
-    if (!name) return 0;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name, "rb"));
+    const machine::File file = machine::file_open_read(name);
     if (!file) return 0;
     auto work = std::unique_ptr<GlyphSet>(new (std::nothrow) GlyphSet);
     if (!work) return 0;

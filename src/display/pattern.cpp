@@ -1,17 +1,15 @@
 #include "display/pattern.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
-#include <memory>
 #include <new>
 #include <vector>
 
 #include "display/bfnt.h"
 #include "display/drawing_state.h"
 #include "display/graphics.h"
+#include "machine/dos_file.h"
 #include "machine/video.h"
 
 namespace {
@@ -35,11 +33,6 @@ constexpr int kClipLeft = 0;
 constexpr int kClipTop = 0;
 constexpr int kClipRight = machine::kScreenWidth - 1;
 constexpr int kClipBottom = machine::kScreenHeight - 1;
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 bool read_exact(std::FILE* f, void* buffer, std::size_t size) {
     return std::fread(buffer, 1, size, f) == size;
@@ -119,12 +112,8 @@ void drawing_state_reset() { fill = Fill{}; }
 }  // namespace display
 
 std::int16_t pattern_file_load(const char* name) {
-    if (!name) return kPatternCannotOpen;
-    File file(std::fopen(name, "rb"));
+    const machine::File file = machine::file_open_read(name);
     if (!file) return kPatternCannotOpen;
-    // Linux opens a folder as a file; DOS cannot open one at all.
-    struct stat status;
-    if (fstat(fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode)) return kPatternCannotOpen;
     if (slots.capacity() < std::size_t(kPatternSlots)) {
         try {
             slots.reserve(kPatternSlots);

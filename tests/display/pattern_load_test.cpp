@@ -118,6 +118,13 @@ TEST_F(PatternLoad, MissingFileIsMinusTwo) {
     EXPECT_EQ(pattern_slot_count(), 0);
 }
 
+TEST_F(PatternLoad, AFolderIsNeitherAPatternNorAFontFile) {
+    std::filesystem::create_directory(path("folder.C32"));
+    EXPECT_EQ(pattern_file_load(path("folder.C32").c_str()), kPatternCannotOpen);
+    EXPECT_EQ(font_file_load(path("folder.C32").c_str()), 0);
+    EXPECT_EQ(pattern_slot_count(), 0);
+}
+
 TEST_F(PatternLoad, WrongMagicUsesNoSlotAndKeepsThePalette) {
     Bfnt f = two_patterns();
     f.magic = {'B', 'F', 'N', 'X', 0x1A};

@@ -67,9 +67,8 @@ void double_width_put(sjis::Jis jis) {
         s.column = 0;
         line_feed();
     }
-    const std::uint16_t left = std::uint16_t((jis.column & 0x7F) << 8 | ((jis.row - 0x20) & 0xFF));
-    cell_put(left);
-    cell_put(std::uint16_t(left | 0x8000));
+    cell_put(machine::double_width_word(jis.row, jis.column, false));
+    cell_put(machine::double_width_word(jis.row, jis.column, true));
 }
 
 // PC-98 colour (green*4 + red*2 + blue) of ESC[17m..ESC[23m and of the

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kFontBytes = machine::kUserGlyphs * machine::kGlyphBytes;  // 8192
-constexpr std::uint8_t kUserRowLow = 0x56;  // JIS row 0x76 - 0x20; 0x57 for glyphs 128..255
 
 using GlyphSet = std::array<std::uint8_t, kFontBytes>;
 std::unique_ptr<GlyphSet> saved;
@@ -30,13 +29,6 @@ bool font_header_valid(const bfnt::Header& h) {
            h.last_code == 255;
 }
 
-// The two character words of glyph n: left cell, then right cell.
-std::uint16_t glyph_word(int n, bool right) {
-    const std::uint16_t low = std::uint16_t(kUserRowLow + n / 128);
-    const std::uint16_t high = std::uint16_t((n % 128) | (right ? 0x80 : 0));
-    return std::uint16_t(high << 8 | low);
-}
-
 // Writes one cell of row y; cells off the row's end are dropped.
 void cell_put(int x, int y, std::uint16_t word) {
     if (x < 0 || x >= machine::kTextColumns || y < 0 || y >= machine::kTextRows) return;
@@ -49,8 +41,8 @@ void attr_put(int x, int y, std::uint8_t attribute) {
 }
 
 void glyph_put(int x, int y, int n) {
-    cell_put(x, y, glyph_word(n, false));
-    cell_put(x + 1, y, glyph_word(n, true));
+    cell_put(x, y, machine::user_glyph_word(n, false));
+    cell_put(x + 1, y, machine::user_glyph_word(n, true));
 }
 
 }  // namespace

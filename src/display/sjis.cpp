@@ -37,6 +37,10 @@ iconv_t to_cp932() {
     static iconv_t cd = converter_open("CP932", "UTF-8", "SHIFT_JIS", "UTF-8");
     return cd;
 }
+iconv_t from_euc_jp() {
+    static iconv_t cd = iconv_open("UTF-32LE", "EUC-JP");
+    return cd;
+}
 
 // Converts the one character in `in`; false when it does not convert. One
 // character at a time, so a bad byte costs only itself.
@@ -67,6 +71,42 @@ std::size_t utf8_length(unsigned char lead) {
 }
 
 }  // namespace
+
+std::uint32_t jis_to_unicode(int row, int column) {
+    // EUC-JP is JIS X 0208 with bit 7 set in both bytes.
+    const char euc[2] = {static_cast<char>(row | 0x80), static_cast<char>(column | 0x80)};
+    std::string utf32;
+    if (!convert_one(from_euc_jp(), euc, sizeof euc, utf32) || utf32.size() != 4) return 0;
+    std::uint32_t code = 0;
+    for (int i = 3; i >= 0; --i) code = code << 8 | static_cast<unsigned char>(utf32[std::size_t(i)]);
+    return code;
+}
+
+std::uint32_t halfwidth_to_unicode(unsigned char code) {
+    if (code >= 0x20 && code <= 0x7E) return code;
+    if (code >= 0xA1 && code <= 0xDF) return 0xFF61 + (code - 0xA1u);
+    return 0;
+}
+
+std::string utf8_encode(std::uint32_t code) {
+    std::string out;
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
+}
 
 std::string to_utf8(std::string_view text) {
     std::string out;

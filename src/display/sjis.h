@@ -1,7 +1,10 @@
 // Shift-JIS text: the byte classes, the mapping to JIS X 0208 row and
-// column, and the conversion to UTF-8 for the terminal.
+// column, and the conversion to UTF-8 for the terminal; what a JIS or a
+// half-width code stands for in Unicode, for the character ROM and the text
+// dumps.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +18,15 @@ struct Jis {
     int column;  // 0x21..0x7E
 };
 Jis to_jis(unsigned char lead, unsigned char trail);
+
+// The character a JIS X 0208 code stands for (as EUC-JP maps it, the mapping
+// the character ROM is built from); 0 when it stands for none.
+std::uint32_t jis_to_unicode(int row, int column);
+// The character a half-width code (ASCII 0x20..0x7E, katakana 0xA1..0xDF)
+// stands for; 0 for the other codes.
+std::uint32_t halfwidth_to_unicode(unsigned char code);
+// A character as UTF-8.
+std::string utf8_encode(std::uint32_t code);
 
 // CP932 to UTF-8; a byte that does not convert becomes U+FFFD.
 std::string to_utf8(std::string_view text);

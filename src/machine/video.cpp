@@ -17,9 +17,6 @@ struct VideoState {
 
 VideoState state;
 
-constexpr std::uint8_t kUserGlyphLow0 = 0x56;  // JIS row 0x76 - 0x20
-constexpr std::uint8_t kUserGlyphLow1 = 0x57;
-
 }  // namespace
 
 void video_reset() { std::memset(&state, 0, sizeof state); }
@@ -49,22 +46,28 @@ std::uint32_t text_colour_rgb(int colour) {
            ((colour & 1) ? 0x0000FFu : 0);
 }
 
-bool text_cell_ink(int cell, std::uint8_t rows[16]) {
-    const std::uint16_t word = state.text.chars[cell];
+TextChar text_char(std::uint16_t word) {
     const std::uint8_t low = word & 0xFF;
     const std::uint8_t high = word >> 8;
+    if (high == 0) return {TextChar::Kind::kHalfWidth, low, -1, 0, 0};
+    const int row = low + 0x20;
+    const int column = high & 0x7F;
+    const bool user = row == kUserGlyphRow || row == kUserGlyphRow + 1;
+    return {(high & 0x80) ? TextChar::Kind::kRightHalf : TextChar::Kind::kLeftHalf, 0,
+            user ? (row - kUserGlyphRow) * 128 + column : -1, row, column};
+}
+
+bool text_cell_ink(int cell, std::uint8_t rows[16]) {
+    const TextChar c = text_char(state.text.chars[cell]);
     const std::uint8_t* bitmap = nullptr;
     int stride = 1;
     int half = 0;
-    if (high == 0) {
-        bitmap = rom_halfwidth(low);
+    if (c.kind == TextChar::Kind::kHalfWidth) {
+        bitmap = rom_halfwidth(c.code);
     } else {
-        half = (high & 0x80) ? 1 : 0;
+        half = c.kind == TextChar::Kind::kRightHalf ? 1 : 0;
         stride = 2;
-        if (low == kUserGlyphLow0 || low == kUserGlyphLow1)
-            bitmap = state.glyphs[(low - kUserGlyphLow0) * 128 + (high & 0x7F)];
-        else
-            bitmap = rom_fullwidth(low + 0x20, high & 0x7F);
+        bitmap = c.user_glyph >= 0 ? state.glyphs[c.user_glyph] : rom_fullwidth(c.jis_row, c.jis_column);
     }
     if (!bitmap) {
         std::memset(rows, 0, 16);

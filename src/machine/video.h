@@ -24,11 +24,33 @@ struct Video {
 // Character words follow the PC-98 text VRAM: an ASCII cell holds its byte
 // in the low half (high byte 0); a double-width character holds JIS row - 0x20
 // in the low byte and its column in the high byte, bit 7 of the high byte set
-// in its right half. Low byte 0x56/0x57 are the user-defined characters.
+// in its right half. Low byte 0x56/0x57 are the user-defined characters
+// (text_char reads a word, the *_word functions make one).
 struct TextScreen {
     std::uint16_t chars[kTextCells];
     std::uint8_t attrs[kTextCells];
 };
+
+// The character word of one half of a double-width character.
+constexpr std::uint16_t double_width_word(int jis_row, int jis_column, bool right_half) {
+    const int high = (jis_column & 0x7F) | (right_half ? 0x80 : 0);
+    return std::uint16_t(high << 8 | ((jis_row - 0x20) & 0xFF));
+}
+// JIS rows 0x76 and 0x77 hold the user-defined characters: glyph n stands
+// at row 0x76 + n / 128, column n % 128.
+constexpr int kUserGlyphRow = 0x76;
+constexpr std::uint16_t user_glyph_word(int n, bool right_half) {
+    return double_width_word(kUserGlyphRow + ((n >> 7) & 1), n & 0x7F, right_half);
+}
+
+// What a character word shows.
+struct TextChar {
+    enum class Kind { kHalfWidth, kLeftHalf, kRightHalf } kind;
+    std::uint8_t code;         // a half-width character's byte
+    int user_glyph;            // 0..255 for a user-defined character, else -1
+    int jis_row, jis_column;   // a double-width character's JIS code
+};
+TextChar text_char(std::uint16_t word);
 
 // Text attribute bits.
 constexpr std::uint8_t kAttrVisible = 0x01;

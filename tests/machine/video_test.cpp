@@ -104,4 +104,36 @@ TEST_F(VideoTest, RomHoldsKanjiAndKana) {
     EXPECT_EQ(machine::rom_fullwidth(0x7F, 0x21), nullptr);
 }
 
+TEST(TextChar, WordsReadBackAsTheCharactersTheyWereMadeOf) {
+    using Kind = machine::TextChar::Kind;
+    struct Case {
+        std::uint16_t word;
+        Kind kind;
+        int user_glyph, jis_row, jis_column;
+    };
+    // Glyphs 0 and 128 are left out: their left halves have a high byte of 0
+    // and read as the half-width 'V' and 'W' (the game's text uses 0x20..0x7E).
+    const Case cases[] = {
+        {machine::user_glyph_word(1, false), Kind::kLeftHalf, 1, 0x76, 0x01},
+        {machine::user_glyph_word(127, true), Kind::kRightHalf, 127, 0x76, 0x7F},
+        {machine::user_glyph_word(129, false), Kind::kLeftHalf, 129, 0x77, 0x01},
+        {machine::user_glyph_word(255, true), Kind::kRightHalf, 255, 0x77, 0x7F},
+        {machine::double_width_word(0x24, 0x22, false), Kind::kLeftHalf, -1, 0x24, 0x22},
+        {machine::double_width_word(0x24, 0x22, true), Kind::kRightHalf, -1, 0x24, 0x22},
+    };
+    for (const Case& c : cases) {
+        const machine::TextChar t = machine::text_char(c.word);
+        EXPECT_EQ(t.kind, c.kind) << std::hex << c.word;
+        EXPECT_EQ(t.user_glyph, c.user_glyph) << std::hex << c.word;
+        EXPECT_EQ(t.jis_row, c.jis_row) << std::hex << c.word;
+        EXPECT_EQ(t.jis_column, c.jis_column) << std::hex << c.word;
+    }
+    // The PC-98's own layout: glyph 200 is low byte 0x57, column 72.
+    EXPECT_EQ(machine::user_glyph_word(200, false), 0x4857);
+    EXPECT_EQ(machine::user_glyph_word(200, true), 0xC857);
+    const machine::TextChar ascii = machine::text_char('A');
+    EXPECT_EQ(ascii.kind, Kind::kHalfWidth);
+    EXPECT_EQ(ascii.code, 'A');
+}
+
 }  // namespace

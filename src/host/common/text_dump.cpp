@@ -1,7 +1,6 @@
 #include "host/common/text_dump.h"
 
-#include <iconv.h>
-
+#include "display/sjis.h"
 #include "machine/video.h"
 
 namespace host {
@@ -9,60 +8,29 @@ namespace {
 
 enum class Half { kSingle, kLeft, kRight, kEmpty };
 
-std::string utf8_of(std::uint32_t code) {
-    std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
-}
-
-std::string jis_utf8(int row, int column) {
-    static iconv_t cd = iconv_open("UTF-8", "EUC-JP");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return "?";
-    char in[2] = {static_cast<char>(row | 0x80), static_cast<char>(column | 0x80)};
-    char out[8] = {};
-    char* inp = in;
-    char* outp = out;
-    size_t inleft = 2, outleft = sizeof out - 1;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1)) return "?";
-    return std::string(out, outp);
-}
-
 // Appends what one cell shows (a blank for an empty cell or a right half).
 Half cell_append(int index, std::string& out) {
-    const std::uint16_t word = machine::text_screen().chars[index];
-    const std::uint8_t low = word & 0xFF;
-    const std::uint8_t high = word >> 8;
-    if (high == 0) {
-        if (low > 0x20 && low < 0x7F) {
-            out += static_cast<char>(low);
-            return Half::kSingle;
-        }
-        if (low >= 0xA1 && low <= 0xDF) {
-            out += utf8_of(0xFF61 + (low - 0xA1));
-            return Half::kSingle;
-        }
-        out += ' ';
-        return Half::kEmpty;
+    using Kind = machine::TextChar::Kind;
+    const machine::TextChar c = machine::text_char(machine::text_screen().chars[index]);
+    switch (c.kind) {
+    case Kind::kHalfWidth: {
+        // The blank and the control codes show nothing.
+        const std::uint32_t code = c.code == 0x20 ? 0 : sjis::halfwidth_to_unicode(c.code);
+        out += code ? sjis::utf8_encode(code) : " ";
+        return code ? Half::kSingle : Half::kEmpty;
     }
-    if (high & 0x80) {
+    case Kind::kRightHalf:
         out += ' ';
         return Half::kRight;
+    case Kind::kLeftHalf:
+        break;
     }
-    if (low == 0x56 || low == 0x57) {
-        const int n = (low - 0x56) * 128 + high;
-        out += n >= 0x20 && n < 0x7F ? static_cast<char>(n) : '?';
+    if (c.user_glyph >= 0) {
+        // The game's glyphs are its letters, at their own codes.
+        out += c.user_glyph >= 0x20 && c.user_glyph < 0x7F ? static_cast<char>(c.user_glyph) : '?';
     } else {
-        out += jis_utf8(low + 0x20, high);
+        const std::uint32_t code = sjis::jis_to_unicode(c.jis_row, c.jis_column);
+        out += code ? sjis::utf8_encode(code) : "?";
     }
     return Half::kLeft;
 }

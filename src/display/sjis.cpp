@@ -70,6 +70,25 @@ std::size_t utf8_length(unsigned char lead) {
     return 1;
 }
 
+// ASCII passes through both ways; every other character goes to `convert`,
+// which appends what it becomes and answers how many bytes it took.
+template <typename Convert>
+std::string non_ascii_convert(std::string_view text, std::size_t reserve, Convert convert) {
+    std::string out;
+    out.reserve(reserve);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            out.push_back(char(b));
+            ++i;
+        } else {
+            i += convert(text.substr(i), out);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::uint32_t jis_to_unicode(int row, int column) {
@@ -109,45 +128,22 @@ std::string utf8_encode(std::uint32_t code) {
 }
 
 std::string to_utf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() * 3 / 2 + 8);
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            out.push_back(char(b));
-            ++i;
-            continue;
-        }
-        const std::size_t length = (is_lead(b) && i + 1 < text.size()) ? 2 : 1;
-        if (convert_one(from_cp932(), text.data() + i, length, out)) {
-            i += length;
-        } else {
-            out += kReplacement;
-            // Without a converter a whole character is replaced; with one,
-            // only the byte that failed.
-            i += from_cp932() == (iconv_t)-1 ? length : 1;
-        }
-    }
-    return out;
+    return non_ascii_convert(text, text.size() * 3 / 2 + 8, [](std::string_view rest, std::string& out) {
+        const std::size_t length = (is_lead(static_cast<unsigned char>(rest[0])) && rest.size() > 1) ? 2 : 1;
+        if (convert_one(from_cp932(), rest.data(), length, out)) return length;
+        out += kReplacement;
+        // Without a converter a whole character is replaced; with one, only
+        // the byte that failed.
+        return from_cp932() == (iconv_t)-1 ? length : std::size_t(1);
+    });
 }
 
 std::string from_utf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            out.push_back(char(b));
-            ++i;
-            continue;
-        }
-        const std::size_t length = std::min(utf8_length(b), text.size() - i);
-        if (length == 1 || !convert_one(to_cp932(), text.data() + i, length, out)) out.push_back('?');
-        i += length;
-    }
-    return out;
+    return non_ascii_convert(text, text.size(), [](std::string_view rest, std::string& out) {
+        const std::size_t length = std::min(utf8_length(static_cast<unsigned char>(rest[0])), rest.size());
+        if (length == 1 || !convert_one(to_cp932(), rest.data(), length, out)) out.push_back('?');
+        return length;
+    });
 }
 
 }  // namespace sjis

@@ -28,8 +28,9 @@ void setup() {
     std::memset(play.attempt_result, 0, sizeof play.attempt_result);
     message_put("READY!                    ");
     frame_wait();
-    mouse_set_position(layout::kMouseStartX, layout::kMouseStartY);
-    mouse_set_range(layout::kMouseLeft, layout::kMouseTop, layout::kMouseRight, layout::kMouseBottom);
+    mouse_set_position(layout::kMouseStart.x, layout::kMouseStart.y);
+    const layout::Range& range = layout::kMouseRange;
+    mouse_set_range(range.x1, range.y1, range.x2, range.y2);
     frame_wait();
 }
 
@@ -59,7 +60,7 @@ int attempt() {
     for (int n = 3; n >= 1; --n) {
         song_start(kSongCount);
         music_repeat_off();
-        glyph_put_number(layout::kMessageColumn, layout::kMessageRow, std::uint16_t(n), 2, kWhite);
+        glyph_put_number(layout::kMessage.column, layout::kMessage.row, std::uint16_t(n), 2, kWhite);
         switch (count_wait()) {
         case Count::kEscape:
             key_flush();

@@ -77,7 +77,7 @@ int attempt_run() {
             return 0;
         }
         t = kit.frame_counter;
-        tick_time_put(layout::kClockColumn, layout::kMessageRow, t, kGreen);
+        tick_time_put(layout::kClock.column, layout::kClock.row, t, kGreen);
         counters_put(run.gain, run.lost);
 
         bool counted = false;

@@ -7,8 +7,10 @@
 namespace layout {
 
 // --- text layer ---
-constexpr int kTitleColumn = 2;
-constexpr int kTitleRow = 1;
+struct TextPlace {
+    int column, row;
+};
+constexpr TextPlace kTitle = {2, 1};
 
 // The counters: their labels, then their values.
 constexpr int kCounterLabelColumn = 52;
@@ -17,10 +19,9 @@ constexpr int kGainRow = 10;
 constexpr int kLostRow = 11;
 
 // The message line: "READY!", the countdown, "GO!", the results' message.
-constexpr int kMessageColumn = 2;
-constexpr int kMessageRow = 13;
+constexpr TextPlace kMessage = {2, 13};
 // The running clock stands on the message line, in the first split column.
-constexpr int kClockColumn = 18;
+constexpr TextPlace kClock = {18, kMessage.row};
 
 // The record block. Row labels stand at kLabelColumn; the split headings on
 // kHeadingRow over their split columns.
@@ -50,8 +51,7 @@ constexpr int kSumOpenOffset = -2;
 constexpr int kSumCloseOffset = 10;
 
 // "TOLVAR PROJECT PRESENTS" under the opening picture, centred.
-constexpr int kPresentsColumn = 17;
-constexpr int kPresentsRow = 23;
+constexpr TextPlace kPresents = {17, 23};
 
 // --- graphics ---
 // The playfield and the zone strip under it.
@@ -92,14 +92,16 @@ constexpr int kPictureTop = 102;
 constexpr int kTileWidth = 32;
 constexpr int kTileHeight = 64;
 
-// --- mouse ---
+// --- mouse (pixels) ---
 // The player starts astride the centre line, in zone 3.
-constexpr int kMouseStartX = 208;
-constexpr int kMouseStartY = 184;
+struct Point {
+    int x, y;
+};
+constexpr Point kMouseStart = {208, 184};
 // During the attempt x stays between the outer boxes' edges, y in the strip.
-constexpr int kMouseLeft = 17;
-constexpr int kMouseTop = 177;
-constexpr int kMouseRight = 399;
-constexpr int kMouseBottom = kStripBottom;
+struct Range {
+    int x1, y1, x2, y2;
+};
+constexpr Range kMouseRange = {17, 177, 399, kStripBottom};
 
 }  // namespace layout

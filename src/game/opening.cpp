@@ -26,7 +26,7 @@ void picture_draw() {
 }
 
 void presents_put(const char* text) {
-    glyph_put_string(layout::kPresentsColumn, layout::kPresentsRow, text, kGreen);
+    glyph_put_string(layout::kPresents.column, layout::kPresents.row, text, kGreen);
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ struct Label {
 };
 
 constexpr Label kLabels[] = {
-    {kTitleColumn, kTitleRow, "TOLVAR SPORTS VOL.3 <Quindel> VER.1.00", kWhite},
-    {kMessageColumn, kMessageRow, "READY!    ", kWhite},
+    {kTitle.column, kTitle.row, "TOLVAR SPORTS VOL.3 <Quindel> VER.1.00", kWhite},
+    {kMessage.column, kMessage.row, "READY!    ", kWhite},
     {kCounterLabelColumn, kGainRow, "GAIN=", kCyan},
     {kCounterLabelColumn, kLostRow, "LOST=", kCyan},
     {kHeadingColumns[0], kHeadingRow, "<5>", kCyan},

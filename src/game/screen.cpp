@@ -21,7 +21,7 @@ void tick_time_put(int column, int row, std::uint16_t ticks, std::uint16_t attri
 }
 
 void message_put(const char* text) {
-    glyph_put_string(layout::kMessageColumn, layout::kMessageRow, text, kWhite);
+    glyph_put_string(layout::kMessage.column, layout::kMessage.row, text, kWhite);
 }
 
 void gain_put(std::uint16_t gain) {

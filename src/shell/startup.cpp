@@ -39,7 +39,7 @@ void startup(const char* argv0, int mouse_sensitivity) {
     // Display page and access page 0: this machine has only page 0.
     graphics_clear();
     mouse_start(0, 4);
-    mouse_set_position(layout::kMouseStartX, layout::kMouseStartY);
+    mouse_set_position(layout::kMouseStart.x, layout::kMouseStart.y);
     mouse_set_ratio(4 * mouse_sensitivity, 4 * mouse_sensitivity);
     data_files_load(data_file_names(base_name_form(argv0)));
     opening();

@@ -32,7 +32,7 @@ struct Run {
 bool step_judge(Run& run, bool& counted) {
     const StepRow& row = step_table[run.state];
     if (play.input_snapshot.buttons != row.buttons || play.zone != row.zone) return false;
-    box_paint(row.erase_x1, layout::kFieldTop, row.erase_x2, layout::kFieldBottom, kPlayfieldColour);
+    box_paint(row.erase_x1, layout::kField.y1, row.erase_x2, layout::kField.y2, kPlayfieldColour);
     figure_half_put(row.left_x, row.left_pattern);
     figure_half_put(row.right_x, row.right_pattern);
     if (row.counts) {

@@ -54,13 +54,13 @@ constexpr int kSumCloseOffset = 10;
 constexpr TextPlace kPresents = {17, 23};
 
 // --- graphics ---
+// A box in byte columns (8 pixels each) and pixel rows, both inclusive.
+struct Box {
+    int x1, y1, x2, y2;
+};
 // The playfield and the zone strip under it.
-constexpr int kFieldLeft = 2;
-constexpr int kFieldRight = 49;
-constexpr int kFieldTop = 48;
-constexpr int kFieldBottom = 175;
-constexpr int kStripTop = 176;
-constexpr int kStripBottom = 191;
+constexpr Box kField = {2, 48, 49, 175};
+constexpr Box kStrip = {2, 176, 49, 191};
 // The first byte column of each two-column line marker (left, centre, right).
 constexpr int kMarkerColumns[3] = {9, 25, 41};
 
@@ -77,20 +77,17 @@ constexpr ZoneBox kZones[4] = {
     {32767, 43, 49},
 };
 
-// The figure, drawn at scale 2 from the playfield's top; its two halves
-// astride the centre line.
-constexpr int kFigureY = kFieldTop;
+// The figure, drawn at scale 2 from the playfield's top; the x of its two
+// halves astride the centre line.
+constexpr int kFigureY = kField.y1;
 constexpr int kFigureScale = 2;
-constexpr int kAstrideLeftX = 144;
-constexpr int kAstrideRightX = 208;
+constexpr int kAstrideX[2] = {144, 208};
 
-// The opening picture: 9 x 3 tiles of 32 x 64 pixels, centred across the screen.
-constexpr int kTileColumns = 9;
-constexpr int kTileRows = 3;
-constexpr int kPictureLeft = 176;
-constexpr int kPictureTop = 102;
-constexpr int kTileWidth = 32;
-constexpr int kTileHeight = 64;
+// The opening picture: a grid of tiles (pixels), centred across the screen.
+struct TileGrid {
+    int left, top, tile_width, tile_height, columns, rows;
+};
+constexpr TileGrid kPicture = {176, 102, 32, 64, 9, 3};
 
 // --- mouse (pixels) ---
 // The player starts astride the centre line, in zone 3.
@@ -102,6 +99,6 @@ constexpr Point kMouseStart = {208, 184};
 struct Range {
     int x1, y1, x2, y2;
 };
-constexpr Range kMouseRange = {17, 177, 399, kStripBottom};
+constexpr Range kMouseRange = {17, 177, 399, kStrip.y2};
 
 }  // namespace layout

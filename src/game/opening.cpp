@@ -18,11 +18,11 @@ constexpr std::uint16_t kPauseTicks = 80;
 bool shift_held() { return (key_state_read(kShiftGroup) & kShiftBit) != 0; }
 
 void picture_draw() {
-    using namespace layout;
-    for (int c = 0; c < kTileColumns; ++c)
-        for (int r = 0; r < kTileRows; ++r)
-            pattern_put_opaque(kPictureLeft + kTileWidth * c, kPictureTop + kTileHeight * r,
-                               kTileColumns * r + c);
+    const layout::TileGrid& grid = layout::kPicture;
+    for (int c = 0; c < grid.columns; ++c)
+        for (int r = 0; r < grid.rows; ++r)
+            pattern_put_opaque(grid.left + grid.tile_width * c, grid.top + grid.tile_height * r,
+                               grid.columns * r + c);
 }
 
 void presents_put(const char* text) {

@@ -42,14 +42,14 @@ void box_paint(int x1, int y1, int x2, int y2, int colour) {
 void line_markers_draw(int left, int centre, int right) {
     const int colours[3] = {left, centre, right};
     for (int i = 0; i < 3; ++i)
-        box_paint(layout::kMarkerColumns[i], layout::kStripTop, layout::kMarkerColumns[i] + 1,
-                  layout::kStripBottom, colours[i]);
+        box_paint(layout::kMarkerColumns[i], layout::kStrip.y1, layout::kMarkerColumns[i] + 1,
+                  layout::kStrip.y2, colours[i]);
 }
 
 void playfield_draw() {
-    using namespace layout;
-    box_paint(kFieldLeft, kFieldTop, kFieldRight, kFieldBottom, kPlayfieldColour);
-    box_paint(kFieldLeft, kStripTop, kFieldRight, kStripBottom, kStripColour);
+    using layout::kField, layout::kStrip;
+    box_paint(kField.x1, kField.y1, kField.x2, kField.y2, kPlayfieldColour);
+    box_paint(kStrip.x1, kStrip.y1, kStrip.x2, kStrip.y2, kStripColour);
     line_markers_draw(kLineColour, kLineColour, kLineColour);
 }
 
@@ -58,6 +58,6 @@ void figure_half_put(int x, int pattern) {
 }
 
 void figure_astride_centre() {
-    figure_half_put(layout::kAstrideLeftX, kAstrideLeft);
-    figure_half_put(layout::kAstrideRightX, kAstrideRight);
+    figure_half_put(layout::kAstrideX[0], kAstrideLeft);
+    figure_half_put(layout::kAstrideX[1], kAstrideRight);
 }

@@ -16,7 +16,7 @@ int zone_of(int x) {
 int zone_indicator() {
     const int current = zone_of(play.input_snapshot.x);
     for (int i = 0; i < 4; ++i)
-        box_paint(layout::kZones[i].x1, layout::kStripTop, layout::kZones[i].x2, layout::kStripBottom,
+        box_paint(layout::kZones[i].x1, layout::kStrip.y1, layout::kZones[i].x2, layout::kStrip.y2,
                   i + 1 == current ? kPlayerZoneColour : kStripColour);
     return current;
 }

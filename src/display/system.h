@@ -2,7 +2,8 @@
 // driver, break handling and the BIOS work-area flag.
 #pragma once
 
-// Answers 128 or more when a resident 30-line driver is present.
+// Answers kLine30Present or more when a resident 30-line driver is present.
+constexpr int kLine30Present = 128;
 int line30_detect();
 void line30_begin();
 void line30_end();

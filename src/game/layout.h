@@ -20,8 +20,6 @@ constexpr int kLostRow = 11;
 
 // The message line: "READY!", the countdown, "GO!", the results' message.
 constexpr TextPlace kMessage = {2, 13};
-// The running clock stands on the message line, in the first split column.
-constexpr TextPlace kClock = {18, kMessage.row};
 
 // The record block. Row labels stand at kLabelColumn; the split headings on
 // kHeadingRow over their split columns.
@@ -41,6 +39,8 @@ constexpr int split_column(int i) { return 18 + 17 * i; }
 // Column of the tick time of lap i (1..3); the first lap has no place of its
 // own (it equals the first split).
 constexpr int lap_column(int i) { return 10 + 17 * i; }
+// The running clock stands on the message line, in the first split column.
+constexpr TextPlace kClock = {split_column(0), kMessage.row};
 
 // Within a tick time at column c: the colon at c + 4, the hundredths at c + 6.
 constexpr int kColonOffset = 4;

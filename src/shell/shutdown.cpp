@@ -9,10 +9,6 @@
 #include "shell/lifecycle.h"
 #include "shell/messages.h"
 
-namespace {
-constexpr int kLine30Present = 128;
-}
-
 void shutdown() {
     console_clear();
     key_flush();

@@ -13,13 +13,6 @@
 #include "shell/game_palette.h"
 #include "shell/lifecycle.h"
 
-namespace {
-
-// A resident 30-line driver answers 128 or more.
-constexpr int kLine30Present = 128;
-
-}  // namespace
-
 void startup(const char* argv0, int mouse_sensitivity) {
     key_flush();
     graphics_start();

@@ -78,8 +78,7 @@ std::string terminal_text(std::string_view text, bool ansi) {
         if (text[i] != '\x1b') {
             // Whole double-byte characters: a run never ends between a lead
             // byte and its trail.
-            const unsigned char b = static_cast<unsigned char>(text[i]);
-            i += (sjis::is_lead(b) && i + 1 < text.size()) ? 2 : 1;
+            i += sjis::char_length(text.substr(i));
             continue;
         }
         run_flush(i);

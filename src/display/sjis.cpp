@@ -129,7 +129,7 @@ std::string utf8_encode(std::uint32_t code) {
 
 std::string to_utf8(std::string_view text) {
     return non_ascii_convert(text, text.size() * 3 / 2 + 8, [](std::string_view rest, std::string& out) {
-        const std::size_t length = (is_lead(static_cast<unsigned char>(rest[0])) && rest.size() > 1) ? 2 : 1;
+        const std::size_t length = char_length(rest);
         if (convert_one(from_cp932(), rest.data(), length, out)) return length;
         out += kReplacement;
         // Without a converter a whole character is replaced; with one, only

@@ -4,6 +4,7 @@
 // dumps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,11 @@ namespace sjis {
 
 inline bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 inline bool is_trail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+// Bytes of the character that `text` begins with: 2 for a lead byte with a
+// byte after it, else 1 (a run of text is never cut inside a character).
+inline std::size_t char_length(std::string_view text) {
+    return (text.size() > 1 && is_lead(static_cast<unsigned char>(text[0]))) ? 2 : 1;
+}
 
 struct Jis {
     int row;     // 0x21.. (beyond 0x7E for the vendor rows)

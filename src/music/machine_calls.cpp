@@ -17,4 +17,6 @@ void tick_unhook() { machine::timer_stop(); }
 
 void interrupt_wait() { machine::idle(); }
 
+File file_open_read(const char* name) { return machine::file_open_read(name); }
+
 }  // namespace music

@@ -1,11 +1,12 @@
 // The music player's machine calls, its only way to the machine: which timer
 // clock the 8253 runs from, the beeper's counter and gate, the music timer,
-// and the halt until the next interrupt.
+// the halt until the next interrupt, and the opening of the music file.
 #pragma once
 
 #include <cstdint>
 
 #include "machine/clock.h"
+#include "machine/dos_file.h"
 
 namespace music {
 
@@ -31,5 +32,9 @@ void tick_unhook();
 // Halts until the next interrupt, as HLT does: the one way to wait for the
 // timer handler to change something.
 void interrupt_wait();
+
+// Opens a file for reading as DOS does (never a folder); empty on failure.
+using File = machine::File;
+File file_open_read(const char* name);
 
 }  // namespace music

@@ -1,11 +1,10 @@
 // The music file loader: songs separated by "*", voices by "," or ":", each
 // line starting again in voice 0; comments from ";" or "#", quoted texts.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "music/machine_calls.h"
 #include "music/music_file.h"
 
 namespace music {
@@ -42,25 +41,18 @@ constexpr std::size_t kMaxFileBytes = std::size_t(1) << 20;
 // False when the file cannot be opened; `cut` when it goes on beyond what
 // is read.
 bool read_file(const char* name, std::vector<std::uint8_t>& bytes, bool& cut) {
-    std::FILE* file = std::fopen(name, "rb");
+    const File file = file_open_read(name);
     if (!file) return false;
-    // Linux opens a folder as a file; DOS cannot open one at all.
-    struct stat status;
-    if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-        std::fclose(file);
-        return false;
-    }
     std::uint8_t chunk[4096];
     std::size_t got;
     cut = false;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
         if (bytes.size() + got > kMaxFileBytes) {
             cut = true;
             break;
         }
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
-    std::fclose(file);
     return true;
 }
 

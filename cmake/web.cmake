@@ -1,0 +1,61 @@
+# The browser edition, built with Emscripten (emcmake cmake): the game, the
+# machine and the web host compiled to WebAssembly, with the page's own
+# files, into ${CMAKE_BINARY_DIR}/site/. The character ROM and the data files
+# are made by the tools of a native build, given as QUINDEL_NATIVE_BUILD
+# (scripts/web.sh makes both).
+set(QUINDEL_NATIVE_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH "A native build folder (its tools made the data files)")
+set(native ${QUINDEL_NATIVE_BUILD})
+set(CHAR_ROM_CPP ${native}/generated/char_rom_data.cpp)
+set(WEB_DATA_FILES ${native}/quindel.FNT ${native}/quindel.C32 ${native}/quindel.BGM)
+foreach(file ${CHAR_ROM_CPP} ${WEB_DATA_FILES})
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "${file} is missing: build the native tree first (scripts/web.sh does)")
+  endif()
+endforeach()
+
+# The core, without the PNG file (the page never writes one, and libpng
+# would be an Emscripten port that downloads).
+file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS
+  src/machine/*.cpp src/display/*.cpp src/music/*.cpp
+  src/game/*.cpp src/records/*.cpp src/shell/*.cpp)
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/png_file\\.cpp$")
+add_library(quindel_core STATIC ${WEB_CORE_SOURCES} ${CHAR_ROM_CPP})
+target_include_directories(quindel_core PUBLIC src)
+
+# The web host, with the pure pieces it shares with the window host.
+file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS src/host/web/*.cpp)
+add_executable(quindel ${WEB_HOST_SOURCES}
+  src/host/sdl/pacing.cpp src/host/sdl/rate_match.cpp src/host/sdl/layout.cpp
+  src/host/common/text_dump.cpp)
+target_link_libraries(quindel PRIVATE quindel_core)
+
+set(WEB_SITE ${CMAKE_BINARY_DIR}/site)
+set(WEB_LIBRARY ${CMAKE_SOURCE_DIR}/src/host/web/page_calls.js)
+set(preload)
+foreach(file ${WEB_DATA_FILES})
+  get_filename_component(name ${file} NAME)
+  list(APPEND preload "SHELL:--preload-file ${file}@/quindel/${name}")
+endforeach()
+set_target_properties(quindel PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${WEB_SITE}
+  LINK_DEPENDS "${WEB_LIBRARY};${WEB_DATA_FILES}")
+target_link_options(quindel PRIVATE
+  # The machine's idle yields to the browser's event loop.
+  -sASYNCIFY -sASYNCIFY_IMPORTS=['page_sleep']
+  # One fresh instance per game: "play again" starts from power-on.
+  -sMODULARIZE=1 -sEXPORT_NAME=createQuindel -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','addRunDependency','removeRunDependency']
+  -sEXPORTED_FUNCTIONS=['_main','_web_screen_text']
+  -lidbfs.js "SHELL:--js-library ${WEB_LIBRARY}" ${preload})
+
+# The page's own files beside the program.
+file(GLOB WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/host/web/page/*)
+set(page_outputs)
+foreach(file ${WEB_PAGE_FILES})
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${WEB_SITE}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${file} ${WEB_SITE}/${name}
+    DEPENDS ${file})
+  list(APPEND page_outputs ${WEB_SITE}/${name})
+endforeach()
+add_custom_target(web_page ALL DEPENDS ${page_outputs})

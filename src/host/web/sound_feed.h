@@ -1,0 +1,43 @@
+// What goes to a sound player that runs on its own clock (the page's audio
+// worklet): the rendered sound, resampled so the player's queue stays at its
+// depth, a cushion put back after it ran short, the oldest left out when the
+// queue would hold more than its ceiling. Pure arithmetic, no browser.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "host/sdl/rate_match.h"
+
+namespace host::web {
+
+struct SoundFeedLimits {
+    std::size_t target;   // queued just before a chunk is added
+    std::size_t ceiling;  // never more queued than this
+};
+
+class SoundFeed {
+public:
+    explicit SoundFeed(SoundFeedLimits limits) : limits_(limits) {}
+
+    // `depth`: what the player holds now; `starved`: its total of samples
+    // it lacked; `playing`: it has begun to play (before, its clock says
+    // nothing). Appends to `out` what to send it for the rendered `in`.
+    void feed(const float* in, std::size_t count, std::size_t depth, std::uint64_t starved, bool playing,
+              std::vector<float>& out);
+
+    std::uint64_t dropped() const { return dropped_; }
+    std::uint64_t padded() const { return padded_; }
+    double ratio() const { return rate_.ratio(); }
+
+private:
+    SoundFeedLimits limits_;
+    host::sdl::RateMatcher rate_;
+    std::vector<float> resampled_;
+    std::uint64_t starved_seen_ = 0;
+    std::uint64_t dropped_ = 0;
+    std::uint64_t padded_ = 0;
+};
+
+}  // namespace host::web

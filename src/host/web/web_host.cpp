@@ -1,0 +1,240 @@
+// The web host: virtual time paced to the page's clock, yielding to the
+// browser while the machine idles; the screen on the page's canvas, the
+// beeper through its audio worklet, mouse, keyboard and touch from the page.
+// All of its state is in one struct, WebHost.
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "display/mouse.h"
+#include "host/common/text_dump.h"
+#include "host/sdl/layout.h"
+#include "host/sdl/pacing.h"
+#include "host/web/page_calls.h"
+#include "host/web/screen_watch.h"
+#include "host/web/sound_feed.h"
+#include "machine/beeper.h"
+#include "machine/beeper_render.h"
+#include "machine/clock.h"
+#include "machine/input.h"
+#include "machine/video.h"
+#include "records/record_file.h"
+#include "shell/command_line.h"
+#include "shell/entry.h"
+
+namespace host::web {
+namespace {
+
+using host::sdl::Pacer;
+using host::sdl::WallNs;
+
+// Retraces that a program asked to end may take before it counts as hung
+// (the other hosts allow the same).
+constexpr std::uint64_t kQuitGrace = 36'000;
+// About one retrace of sound at 48 kHz.
+constexpr std::size_t kRetraceSamples = 851;
+// The worklet's queue swings between one and two retraces, and never holds
+// more than 50 ms.
+constexpr SoundFeedLimits kSoundLimits{kRetraceSamples, 2'400};
+// The x the touch strip's four zones put the player at: the middle of each
+// of the game's zones.
+constexpr int kTouchZoneX[5] = {0, 48, 144, 272, 368};
+
+WallNs wall_now() { return static_cast<WallNs>(emscripten_get_now() * 1e6); }
+
+struct Sound {
+    bool open = false;
+    machine::BeeperRenderer renderer{machine::timer_clock_hz_for(machine::TimerClock::k2_4576MHz)};
+    std::vector<machine::BeeperEvent> events;
+    std::vector<float> samples;
+    std::vector<float> out;
+    SoundFeed feed{kSoundLimits};
+    double written = 0;
+    std::size_t capture_left = 0;  // samples the page still wants recorded
+};
+
+class WebHost final : public machine::Driver {
+public:
+    WebHost() : pacer_(machine::timer_clock_hz_for(machine::TimerClock::k2_4576MHz)) {
+        pacer_.start(wall_now(), 0);
+        rgba_.assign(std::size_t(machine::kScreenWidth) * machine::kScreenHeight * 4, 0);
+        frame_.assign(std::size_t(machine::kScreenWidth) * machine::kScreenHeight, 0);
+    }
+
+    void before_retrace(machine::Clocks due) override {
+        sound_produce(due);
+        const bool changed = display_on_ && screen_.changed();
+        if (changed) compose();
+
+        const WallNs due_wall = pacer_.due(due, wall_now());
+        // Even when late, the browser gets its turn: its events come only
+        // while the program yields.
+        page_sleep(static_cast<double>(due_wall - wall_now()) / 1e6);
+
+        input_deliver();
+        records_watch();
+        if (changed) page_present(rgba_.data());
+        page_retrace(static_cast<double>(machine::retraces() + 1), changed ? 1 : 0);
+    }
+
+    // Timer ticks between two retraces are not slept for: each beeper change
+    // carries its machine time, so it sounds at its time all the same.
+    void wait_until(machine::Clocks) override {}
+
+    void display_changed(bool on) override {
+        display_on_ = on;
+        if (on) {
+            if (!sound_.open) sound_.open = page_sound_open() != 0;
+            sound_.capture_left = static_cast<std::size_t>(page_sound_capture_wanted());
+            // Virtual time starts against the page's clock from here.
+            pacer_.start(wall_now(), machine::now());
+        }
+    }
+
+    // The program has returned: the last sound, the last record write.
+    void finish() {
+        sound_produce(machine::now() + machine::retrace_period());
+        records_watch();
+    }
+
+private:
+    void compose() {
+        machine::compose(frame_.data());
+        std::uint8_t* p = rgba_.data();
+        for (const std::uint32_t rgb : frame_) {
+            *p++ = static_cast<std::uint8_t>(rgb >> 16);
+            *p++ = static_cast<std::uint8_t>(rgb >> 8);
+            *p++ = static_cast<std::uint8_t>(rgb);
+            *p++ = 0xFF;
+        }
+    }
+
+    void sound_produce(machine::Clocks until) {
+        sound_.events.clear();
+        machine::beeper_drain(sound_.events);
+        if (!sound_.open && sound_.capture_left == 0) return;
+        for (const auto& e : sound_.events) sound_.renderer.push(e);
+        sound_.samples.clear();
+        sound_.renderer.render(until, sound_.samples);
+        if (sound_.capture_left > 0) {
+            const std::size_t n = std::min(sound_.capture_left, sound_.samples.size());
+            page_sound_capture(sound_.samples.data(), static_cast<int>(n));
+            sound_.capture_left -= n;
+        }
+        if (!sound_.open || sound_.samples.empty()) return;
+        PageSound state{};
+        page_sound_state(&state);
+        const double depth = std::max(0.0, sound_.written - state.consumed);
+        sound_.out.clear();
+        sound_.feed.feed(sound_.samples.data(), sound_.samples.size(), static_cast<std::size_t>(depth),
+                         static_cast<std::uint64_t>(state.starved), state.running != 0, sound_.out);
+        if (sound_.out.empty()) return;
+        page_sound_push(sound_.out.data(), static_cast<int>(sound_.out.size()));
+        sound_.written += static_cast<double>(sound_.out.size());
+    }
+
+    void input_deliver() {
+        PageInput in{};
+        page_input_take(&in);
+        const host::sdl::Rect shown{0, 0, in.screen_width, in.screen_height};
+        int cx = 0;
+        int cy = 0;
+        if (in.dx != 0 || in.dy != 0) scaler_.scale(in.dx, in.dy, shown, cx, cy);
+        cx += touch_counts(in.touch_zone);
+        if (cx != 0 || cy != 0) machine::mouse_motion_add(cx, cy);
+        // A click or a tap of SHIFT between two retraces is seen down at
+        // this one (and up at the next), not lost.
+        std::uint8_t buttons = static_cast<std::uint8_t>((in.buttons | in.pressed) & 3);
+        bool shift = in.shift || in.shift_pressed;
+        if (in.quit) quit_requested_ = true;
+        if (quit_requested_) {
+            // Whoever closes the game has let go of the mouse and SHIFT: a
+            // held button would keep the game waiting for its release.
+            buttons = 0;
+            shift = false;
+            if (++quit_retraces_ > kQuitGrace) {
+                page_ended(2, ("the program did not end within " + std::to_string(kQuitGrace) +
+                               " retraces of being asked to")
+                                  .c_str());
+                emscripten_force_exit(2);
+            }
+            if (machine::key_input_idle()) machine::key_type(machine::kKeyEsc);
+        }
+        machine::mouse_buttons_set(buttons);
+        machine::shift_set(shift);
+        for (int i = 0; i < in.key_count && i < 16; ++i) machine::key_type(static_cast<std::uint16_t>(in.keys[i]));
+    }
+
+    // The strip is a pointing device of its own: the finger's zone says where
+    // the player is to stand, and the motion that takes it there, at the
+    // game's mouse ratio (4 x sensitivity: one count is 2 / sensitivity
+    // pixels), goes in one retrace.
+    int touch_counts(int zone) const {
+        if (zone < 1 || zone > 4) return 0;
+        const int distance = kTouchZoneX[zone] - mouse_state_copy().x;
+        return std::clamp(distance * mouse_sensitivity / 2, -127, 127);
+    }
+
+    // The record file goes to the browser's storage whenever it was
+    // written: the game replaces it whole, so a new inode or time or size
+    // tells a write.
+    void records_watch() {
+        if (record_file_name.empty()) return;
+        struct stat st {};
+        RecordStamp now{};
+        if (stat(record_file_name.c_str(), &st) == 0)
+            now = {true, static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_mtime),
+                   static_cast<long long>(st.st_size)};
+        if (now.exists && !(now == records_seen_)) page_records_changed();
+        records_seen_ = now;
+    }
+
+    struct RecordStamp {
+        bool exists = false;
+        unsigned long long inode = 0;
+        long long mtime = 0;
+        long long size = 0;
+        bool operator==(const RecordStamp&) const = default;
+    };
+
+    Pacer pacer_;
+    ScreenWatch screen_;
+    std::vector<std::uint32_t> frame_;
+    std::vector<std::uint8_t> rgba_;
+    Sound sound_;
+    host::sdl::MouseScaler scaler_;
+    RecordStamp records_seen_;
+    bool display_on_ = false;
+    bool quit_requested_ = false;
+    std::uint64_t quit_retraces_ = 0;
+};
+
+}  // namespace
+}  // namespace host::web
+
+extern "C" {
+
+// The text screen as 25 lines, for the page's own tests and benchmarks.
+EMSCRIPTEN_KEEPALIVE const char* web_screen_text() {
+    static std::string text;
+    text = host::text_screen_dump();
+    return text.c_str();
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    host::web::WebHost host;
+    machine::boot(machine::TimerClock::k2_4576MHz, &host);
+    const int status = quindel_main(argc, argv);
+    host.finish();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    page_ended(status, "");
+    return status;
+}

@@ -58,4 +58,9 @@ foreach(file ${WEB_PAGE_FILES})
     DEPENDS ${file})
   list(APPEND page_outputs ${WEB_SITE}/${name})
 endforeach()
+# The game's icon as the page's.
+add_custom_command(OUTPUT ${WEB_SITE}/icon.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/icon/quindel.png ${WEB_SITE}/icon.png
+  DEPENDS ${CMAKE_SOURCE_DIR}/assets/icon/quindel.png)
+list(APPEND page_outputs ${WEB_SITE}/icon.png)
 add_custom_target(web_page ALL DEPENDS ${page_outputs})

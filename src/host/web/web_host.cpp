@@ -219,10 +219,12 @@ private:
 
 extern "C" {
 
-// The text screen as 25 lines, for the page's own tests and benchmarks.
+// The text screen as 25 lines (a double-width character counts once), for
+// the page's own tests and benchmarks.
 EMSCRIPTEN_KEEPALIVE const char* web_screen_text() {
     static std::string text;
-    text = host::text_screen_dump();
+    text.clear();
+    for (int row = 0; row < machine::kTextRows; ++row) text += host::text_row_characters(row) + "\n";
     return text.c_str();
 }
 

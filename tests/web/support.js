@@ -1,0 +1,244 @@
+// What the page tests share: Debian's chromium started headless against the
+// page served from 127.0.0.1, the page's own state, the scripted walk of
+// the step table, and runs of the native program for comparison.
+'use strict';
+const assert = require('node:assert');
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const puppeteer = require('puppeteer-core');
+const { serve } = require('../../scripts/web_serve.js');
+
+const kSource = path.resolve(__dirname, '../..');
+const kNativeBuild = path.resolve(process.env.QUINDEL_BUILD || path.join(kSource, 'build'));
+const kSite = path.resolve(process.env.QUINDEL_SITE || path.join(kSource, 'build-web/site'));
+const kChromium = process.env.QUINDEL_CHROMIUM || '/usr/bin/chromium';
+
+// A folder of the test's own, removed when the process ends.
+function freshFolder(name) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), `quindel-web-${name}-`));
+  process.on('exit', () => fs.rmSync(folder, { recursive: true, force: true }));
+  return folder;
+}
+
+// The browser, with a profile of its own, and the site's server.
+async function browserStart(t) {
+  const profile = freshFolder('profile');
+  const server = await serve(kSite, 0);
+  // This machine's network is closed: nothing the browser would fetch for
+  // itself is wanted.
+  const args = [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--mute-audio', `--user-data-dir=${profile}`,
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: kChromium, headless: true, args,
+    env: { ...process.env, HOME: profile, XDG_CONFIG_HOME: profile, XDG_CACHE_HOME: profile },
+  });
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  t.after(async () => {
+    await browser.close();
+    server.close();
+  });
+  return { browser, url };
+}
+
+// A page of the site with its errors collected, at a desktop size (the
+// screen shown at scale 2).
+async function pageOpen(browser, url, viewport = { width: 1400, height: 1000 }) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()}`));
+  page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()}: ${r.url()}`); });
+  await page.setViewport(viewport);
+  await page.goto(url);
+  page.errors = errors;
+  return page;
+}
+
+const screenText = (page) => page.evaluate(() => window.quindel.screenText());
+const pageState = (page) => page.evaluate(() => {
+  const s = window.quindel.state;
+  return { retraces: s.retraces, ended: s.ended, recordSyncs: s.recordSyncs, consoleText: s.consoleText,
+    scale: s.scale, pointerLocked: s.pointerLocked, touch: s.touch, running: s.running };
+});
+
+async function waitText(page, text, timeout = 30000) {
+  await page.waitForFunction((t) => window.quindel.screenText().includes(t), { timeout, polling: 20 }, text)
+    .catch(async (e) => {
+      throw new Error(`"${text}" did not appear: ${e.message}\n${await screenText(page)}`);
+    });
+}
+
+// Until the page has delivered `n` more retraces to the game.
+async function retracesPass(page, n) {
+  const from = await page.evaluate(() => window.quindel.state.retraces);
+  await page.waitForFunction((r) => window.quindel.state.retraces >= r, { polling: 5, timeout: 20000 }, from + n);
+}
+
+// Starts the game with a click on the overlay, SHIFT held (no opening)
+// unless told otherwise, and waits for "READY!".
+async function gameStart(page, { shift = true, button = '#start' } = {}) {
+  if (shift) await page.keyboard.down('Shift');
+  await page.click(button);
+  if (shift) await page.keyboard.up('Shift');
+  await waitText(page, 'READY!');
+}
+
+// The mouse in pointer-locked play: motion in screen pixels of the game at
+// the page's scale (CSS pixels = counts x scale at sensitivity 2).
+class Mouse {
+  constructor(page) {
+    this.page = page;
+    this.x = 700;
+    this.y = 500;
+  }
+  async counts(dx) {
+    const scale = await this.page.evaluate(() => window.quindel.state.scale);
+    this.x += dx * scale;
+    await this.page.mouse.move(this.x, this.y);
+  }
+}
+
+// The walk of the step table: for each step state the button and one x in
+// the zone the foot goes to (as the native scenario tests walk it).
+const kWalkButtons = [1, 2, 2, 1, 2, 1, 1, 2];
+const kWalkZones = [1, 2, 3, 2, 4, 3, 2, 3];
+const kWalkCounts = [false, true, false, true, false, true, false, true];
+const kZoneX = [0, 40, 150, 270, 370];
+
+// Makes `crossings` crossings from the start of a run; `step(button, zone)`
+// moves and presses for one step.
+async function walk(crossings, step) {
+  let made = 0;
+  for (let state = 0; made < crossings; state = (state + 1) % 8) {
+    await step(kWalkButtons[state], kWalkZones[state]);
+    if (kWalkCounts[state]) ++made;
+  }
+}
+
+// One mouse step: to the zone, the button down for two retraces, up for one.
+async function mouseStep(page, mouse, player, button, zone) {
+  const dx = kZoneX[zone] - player.x;
+  if (dx !== 0) await mouse.counts(dx);
+  player.x += dx;
+  if (Math.abs(dx) > 127) await retracesPass(page, 1);
+  const name = button === 1 ? 'left' : 'right';
+  await page.mouse.down({ button: name });
+  await retracesPass(page, 2);
+  await page.mouse.up({ button: name });
+  await retracesPass(page, 1);
+}
+
+// A whole attempt of 20 crossings with the mouse from "READY!" on.
+async function mouseAttempt(page) {
+  const mouse = new Mouse(page);
+  const player = { x: 208 };
+  await retracesPass(page, 3);
+  await page.mouse.down();
+  await retracesPass(page, 1);
+  await page.mouse.up();
+  await waitText(page, 'GO!', 10000);
+  await walk(20, (button, zone) => mouseStep(page, mouse, player, button, zone));
+}
+
+// ---- the native program, for comparison ----
+
+// A copy of the native game and its data files in a folder of its own, run
+// headless with `script`; returns the folder.
+function nativeRun(name, script, extraArgs = []) {
+  const folder = freshFolder(name);
+  for (const file of ['quindel', 'quindel.FNT', 'quindel.C32', 'quindel.BGM'])
+    fs.copyFileSync(path.join(kNativeBuild, file), path.join(folder, file));
+  fs.chmodSync(path.join(folder, 'quindel'), 0o755);
+  fs.writeFileSync(path.join(folder, 'run.script'), script);
+  const env = { ...process.env, HOME: folder, XDG_DATA_HOME: folder, XDG_CONFIG_HOME: folder };
+  const run = spawnSync(path.join(folder, 'quindel'), ['--headless', '--script', 'run.script', ...extraArgs],
+    { cwd: folder, env, encoding: 'utf8', timeout: 120000 });
+  assert.strictEqual(run.status, 0, `native run failed: ${run.stderr}`);
+  return folder;
+}
+
+// RGB pixels of an 8-bit RGB or RGBA PNG, as the native screenshots are.
+function pngRead(file) {
+  const data = fs.readFileSync(file);
+  let at = 8;
+  let width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (at < data.length) {
+    const length = data.readUInt32BE(at);
+    const type = data.toString('latin1', at + 4, at + 8);
+    const body = data.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert.strictEqual(body[8], 8, 'bit depth');
+      channels = { 2: 3, 6: 4 }[body[9]];
+      assert.ok(channels && body[12] === 0, 'an RGB(A) PNG without interlace');
+    } else if (type === 'IDAT') {
+      idat.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? rows[y * stride + x - channels] : 0;
+      const b = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
+      let predictor = 0;
+      if (filter === 1) predictor = a;
+      else if (filter === 2) predictor = b;
+      else if (filter === 3) predictor = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      rows[y * stride + x] = (line[x] + predictor) & 0xFF;
+    }
+  }
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0; i < width * height; ++i) rows.copy(rgb, i * 3, i * channels, i * channels + 3);
+  return { width, height, rgb };
+}
+
+// The 16-bit samples of a mono PCM WAV file.
+function wavSamples(file) {
+  const data = fs.readFileSync(file);
+  let at = 12;
+  while (at < data.length) {
+    const id = data.toString('latin1', at, at + 4);
+    const size = data.readUInt32LE(at + 4);
+    if (id === 'data') {
+      const samples = new Int16Array(size / 2);
+      for (let i = 0; i < samples.length; ++i) samples[i] = data.readInt16LE(at + 8 + 2 * i);
+      return samples;
+    }
+    at += 8 + size + (size & 1);
+  }
+  throw new Error(`${file}: no data chunk`);
+}
+
+// A float sample as the WAV writer rounds it: clamped, times 32767 in single
+// precision, to the nearest with halves away from zero.
+function pcm16(v) {
+  let f = Math.fround(v);
+  if (!(f >= -1)) f = -1;
+  if (f > 1) f = 1;
+  const scaled = Math.fround(f * 32767);
+  return Math.sign(scaled) * Math.floor(Math.abs(scaled) + 0.5);
+}
+
+module.exports = {
+  browserStart, pageOpen, screenText, pageState, waitText, retracesPass, gameStart, Mouse, walk,
+  mouseStep, mouseAttempt, nativeRun, pngRead, wavSamples, pcm16, freshFolder, kSite,
+};

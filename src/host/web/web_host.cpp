@@ -231,6 +231,9 @@ EMSCRIPTEN_KEEPALIVE const char* web_screen_text() {
 }  // extern "C"
 
 int main(int argc, char** argv) {
+    // Emscripten's C library starts with a umask of 0777, which would make
+    // the record file unreadable once it comes back from the storage.
+    umask(022);
     host::web::WebHost host;
     machine::boot(machine::TimerClock::k2_4576MHz, &host);
     const int status = quindel_main(argc, argv);

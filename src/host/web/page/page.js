@@ -520,6 +520,8 @@
   // For tests and benchmarks: the text screen, the recorded sound.
   window.quindel = {
     state,
+    recordFileExists: () => !!program && program.FS.analyzePath(kProgram + '.SCR').exists,
+    debugFS: () => program,
     screenText: () => (program && !state.ended ? program.UTF8ToString(program._web_screen_text()) : ''),
     capturedSound() {
       const all = [];

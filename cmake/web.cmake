@@ -1,9 +1,8 @@
-# The browser edition, built with Emscripten (emcmake cmake): the game, the
-# machine and the web host compiled to WebAssembly, with the page's own
-# files, into ${CMAKE_BINARY_DIR}/site/. The character ROM and the data files
-# are made by the tools of a native build, given as QUINDEL_NATIVE_BUILD
-# (scripts/web.sh makes both).
-set(QUINDEL_NATIVE_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH "A native build folder (its tools made the data files)")
+# The browser edition, built with Emscripten (emcmake cmake): the layers and
+# the web host compiled to WebAssembly, with the page's own files, into
+# ${CMAKE_BINARY_DIR}/site/. The character ROM and the data files are made
+# by the tools of a native build, QUINDEL_NATIVE_BUILD (scripts/web.sh
+# makes both).
 set(native ${QUINDEL_NATIVE_BUILD})
 set(CHAR_ROM_CPP ${native}/generated/char_rom_data.cpp)
 set(WEB_DATA_FILES ${native}/quindel.FNT ${native}/quindel.C32 ${native}/quindel.BGM)
@@ -13,21 +12,12 @@ foreach(file ${CHAR_ROM_CPP} ${WEB_DATA_FILES})
   endif()
 endforeach()
 
-# The core, without the PNG file (the page never writes one, and libpng
-# would be an Emscripten port that downloads).
-file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS
-  src/machine/*.cpp src/display/*.cpp src/music/*.cpp
-  src/game/*.cpp src/records/*.cpp src/shell/*.cpp)
-list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/png_file\\.cpp$")
-add_library(quindel_core STATIC ${WEB_CORE_SOURCES} ${CHAR_ROM_CPP})
-target_include_directories(quindel_core PUBLIC src)
-
 # The web host, with the pure pieces it shares with the window host.
 file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS src/host/web/*.cpp)
 add_executable(quindel ${WEB_HOST_SOURCES}
-  src/host/sdl/pacing.cpp src/host/sdl/rate_match.cpp src/host/sdl/layout.cpp
-  src/host/common/text_dump.cpp)
-target_link_libraries(quindel PRIVATE quindel_core)
+  src/host/sdl/pacing.cpp src/host/sdl/rate_match.cpp src/host/sdl/layout.cpp)
+target_include_directories(quindel PRIVATE ${QUINDEL_INCLUDE_ROOTS}/host)
+target_link_libraries(quindel PRIVATE quindel_host_common)
 
 set(WEB_SITE ${CMAKE_BINARY_DIR}/site)
 set(WEB_LIBRARY ${CMAKE_SOURCE_DIR}/src/host/web/page_calls.js)

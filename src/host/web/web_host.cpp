@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "display/mouse.h"
+#include "display/kit.h"
 #include "host/common/text_dump.h"
 #include "host/sdl/layout.h"
 #include "host/sdl/pacing.h"
@@ -23,7 +23,7 @@
 #include "machine/clock.h"
 #include "machine/input.h"
 #include "machine/video.h"
-#include "records/record_file.h"
+#include "records/record_table.h"
 #include "shell/command_line.h"
 #include "shell/entry.h"
 
@@ -60,7 +60,8 @@ struct Sound {
 
 class WebHost final : public machine::Driver {
 public:
-    WebHost() : pacer_(machine::timer_clock_hz_for(machine::TimerClock::k2_4576MHz)) {
+    explicit WebHost(int mouse_sensitivity)
+        : mouse_sensitivity_(mouse_sensitivity), pacer_(machine::timer_clock_hz_for(machine::TimerClock::k2_4576MHz)) {
         pacer_.start(wall_now(), 0);
         rgba_.assign(std::size_t(machine::kScreenWidth) * machine::kScreenHeight * 4, 0);
         frame_.assign(std::size_t(machine::kScreenWidth) * machine::kScreenHeight, 0);
@@ -176,18 +177,18 @@ private:
     // pixels), goes in one retrace.
     int touch_counts(int zone) const {
         if (zone < 1 || zone > 4) return 0;
-        const int distance = kTouchZoneX[zone] - mouse_state_copy().x;
-        return std::clamp(distance * mouse_sensitivity / 2, -127, 127);
+        const int distance = kTouchZoneX[zone] - kit.mouse_state.x;
+        return std::clamp(distance * mouse_sensitivity_ / 2, -127, 127);
     }
 
     // The record file goes to the browser's storage whenever it was
     // written: the game replaces it whole, so a new inode or time or size
     // tells a write.
     void records_watch() {
-        if (record_file_name.empty()) return;
+        if (records.record_file_name.empty()) return;
         struct stat st {};
         RecordStamp now{};
-        if (stat(record_file_name.c_str(), &st) == 0)
+        if (stat(records.record_file_name.c_str(), &st) == 0)
             now = {true, static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_mtime),
                    static_cast<long long>(st.st_size)};
         if (now.exists && !(now == records_seen_)) page_records_changed();
@@ -202,6 +203,7 @@ private:
         bool operator==(const RecordStamp&) const = default;
     };
 
+    int mouse_sensitivity_;
     Pacer pacer_;
     ScreenWatch screen_;
     std::vector<std::uint32_t> frame_;
@@ -234,7 +236,7 @@ int main(int argc, char** argv) {
     // Emscripten's C library starts with a umask of 0777, which would make
     // the record file unreadable once it comes back from the storage.
     umask(022);
-    host::web::WebHost host;
+    host::web::WebHost host(command_line_read(argc, argv).mouse_sensitivity);
     machine::boot(machine::TimerClock::k2_4576MHz, &host);
     const int status = quindel_main(argc, argv);
     host.finish();

@@ -1,7 +1,15 @@
 #!/bin/sh
 # Installs the Debian packages the build needs, those that are missing only.
+#   scripts/setup.sh       the native build, its tests and the window
+#   scripts/setup.sh web   the browser edition: Emscripten, Chromium, node and npm
 set -e
-packages="build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev libgtest-dev unifont xvfb xauth xdotool x11-apps x11-utils openbox strace clang libclang-rt-14-dev llvm debhelper dpkg-dev fakeroot lintian appstream git"
+if [ "$1" = "web" ]; then
+  packages="emscripten chromium"
+  # npm comes with nodejs where node is not Debian's own.
+  command -v npm >/dev/null 2>&1 || packages="$packages nodejs npm"
+else
+  packages="build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev libgtest-dev unifont xvfb xauth xdotool x11-apps x11-utils openbox strace clang libclang-rt-14-dev llvm debhelper dpkg-dev fakeroot lintian appstream git"
+fi
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Builds everything and runs the whole test suite; then builds it again with
-# clang under AddressSanitizer and UndefinedBehaviorSanitizer, runs the whole
-# suite once more there, and runs every fuzz target for a minute.
+# Builds everything and runs the whole test suite, the browser edition's page
+# tests in headless Chromium too; then builds it again with clang under
+# AddressSanitizer and UndefinedBehaviorSanitizer, runs the whole suite once
+# more there, and runs every fuzz target for a minute.
 set -e
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -12,6 +13,9 @@ cmake --build build -j"$jobs"
 # The Debian package: built, checked by lintian, installed into a scratch
 # root and played.
 scripts/package_test.sh "$jobs"
+
+# The browser edition, and its page's tests in headless Chromium.
+scripts/web.sh test
 
 # The sanitizer build, with the fuzz targets.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

@@ -401,7 +401,8 @@
     soundPush(samples) {
       sound.node.port.postMessage(samples, [samples.buffer]);
       state.sound.pushed += samples.length;
-      const depth = state.sound.pushed - samples.length - state.sound.consumed;
+      // Queued once this chunk is in, as far as the worklet's last report tells.
+      const depth = state.sound.pushed - state.sound.consumed;
       if (state.sound.depths.length < 100000) state.sound.depths.push(depth);
     },
     soundState() {

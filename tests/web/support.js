@@ -77,7 +77,7 @@ async function waitText(page, text, timeout = 30000) {
 // Until the page has delivered `n` more retraces to the game.
 async function retracesPass(page, n) {
   const from = await page.evaluate(() => window.quindel.state.retraces);
-  await page.waitForFunction((r) => window.quindel.state.retraces >= r, { polling: 5, timeout: 20000 }, from + n);
+  await page.waitForFunction((r) => window.quindel.state.retraces >= r, { polling: 'raf', timeout: 20000 }, from + n);
 }
 
 // Starts the game with a click on the overlay, SHIFT held (no opening)

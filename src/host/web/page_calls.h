@@ -30,8 +30,8 @@ struct PageSound {
 extern "C" {
 // Yields to the browser until `ms` milliseconds have passed (Asyncify).
 void page_sleep(double ms);
-// Shows 640x400 pixels of RGBA.
-void page_present(const std::uint8_t* rgba);
+// Shows rows [first, end) of 640x400 pixels of RGBA (the others stand).
+void page_present(const std::uint8_t* rgba, int first, int end);
 void page_input_take(PageInput* input);
 // 1 when the page has sound (an audio context at the machine's rate).
 int page_sound_open();
@@ -40,8 +40,6 @@ void page_sound_state(PageSound* state);
 // The renderer's own samples, for a page that records them (0: none wanted).
 int page_sound_capture_wanted();
 void page_sound_capture(const float* samples, int count);
-// The record file was written: the page copies it to the browser's storage.
-void page_records_changed();
 // The retrace just delivered, at `presented` (1: a new picture was shown).
 void page_retrace(double retrace, int presented);
 // The program ended with `status`; `message` is empty or the reason.

@@ -8,8 +8,8 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  page_present: function (rgba) {
-    Module.page.present(HEAPU8.subarray(rgba, rgba + 640 * 400 * 4));
+  page_present: function (rgba, first, end) {
+    Module.page.present(HEAPU8.subarray(rgba + first * 640 * 4, rgba + end * 640 * 4), first, end);
   },
 
   page_input_take: function (input) {
@@ -46,10 +46,6 @@ mergeInto(LibraryManager.library, {
 
   page_sound_capture: function (samples, count) {
     Module.page.capture(HEAPF32.slice(samples >> 2, (samples >> 2) + count));
-  },
-
-  page_records_changed: function () {
-    Module.page.recordsChanged();
   },
 
   page_retrace: function (retrace, presented) {

@@ -12,6 +12,19 @@ constexpr std::size_t kScreenMemoryBytes =
     sizeof(machine::TextScreen::chars) + sizeof(machine::TextScreen::attrs) +
     std::size_t(machine::kUserGlyphs) * machine::kGlyphBytes;
 
+// Eight bytes at a time: the C library's comparison goes byte by byte in
+// WebAssembly, and this runs at every retrace.
+bool differ(const std::uint8_t* a, const std::uint8_t* b, std::size_t size) {
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return true;
+    }
+    return std::memcmp(a + i, b + i, size - i) != 0;
+}
+
 }  // namespace
 
 bool ScreenWatch::changed() {
@@ -19,7 +32,7 @@ bool ScreenWatch::changed() {
     copy_.resize(kScreenMemoryBytes);
     std::uint8_t* copy = copy_.data();
     const auto part = [&](const void* data, std::size_t size) {
-        if (changed || std::memcmp(copy, data, size) != 0) {
+        if (changed || differ(copy, static_cast<const std::uint8_t*>(data), size)) {
             std::memcpy(copy, data, size);
             changed = true;
         }

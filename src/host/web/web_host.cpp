@@ -3,7 +3,7 @@
 // beeper through its audio worklet, mouse, keyboard and touch from the page.
 // All of its state is in one struct, WebHost.
 #include <emscripten.h>
-#include <sys/stat.h>
+#include <sys/stat.h>  // umask
 
 #include <algorithm>
 #include <cstdio>
@@ -23,7 +23,6 @@
 #include "machine/clock.h"
 #include "machine/input.h"
 #include "machine/video.h"
-#include "records/record_table.h"
 #include "shell/command_line.h"
 #include "shell/entry.h"
 
@@ -65,12 +64,12 @@ public:
         pacer_.start(wall_now(), 0);
         rgba_.assign(std::size_t(machine::kScreenWidth) * machine::kScreenHeight * 4, 0);
         frame_.assign(std::size_t(machine::kScreenWidth) * machine::kScreenHeight, 0);
+        shown_ = frame_;
     }
 
     void before_retrace(machine::Clocks due) override {
         sound_produce(due);
-        const bool changed = display_on_ && screen_.changed();
-        if (changed) compose();
+        const bool changed = display_on_ && screen_.changed() && compose();
 
         const WallNs due_wall = pacer_.due(due, wall_now());
         // Even when late, the browser gets its turn: its events come only
@@ -78,8 +77,7 @@ public:
         page_sleep(static_cast<double>(due_wall - wall_now()) / 1e6);
 
         input_deliver();
-        records_watch();
-        if (changed) page_present(rgba_.data());
+        if (changed) page_present(rgba_.data(), rows_.first, rows_.last + 1);
         page_retrace(static_cast<double>(machine::retraces() + 1), changed ? 1 : 0);
     }
 
@@ -100,19 +98,35 @@ public:
     // The program has returned: the last sound, the last record write.
     void finish() {
         sound_produce(machine::now() + machine::retrace_period());
-        records_watch();
     }
 
 private:
-    void compose() {
+    // Composes the picture; false when it came out as shown. Only the rows
+    // that changed are converted and go to the page.
+    bool compose() {
+        constexpr int kW = machine::kScreenWidth;
         machine::compose(frame_.data());
-        std::uint8_t* p = rgba_.data();
-        for (const std::uint32_t rgb : frame_) {
-            *p++ = static_cast<std::uint8_t>(rgb >> 16);
-            *p++ = static_cast<std::uint8_t>(rgb >> 8);
-            *p++ = static_cast<std::uint8_t>(rgb);
-            *p++ = 0xFF;
+        int first = -1;
+        int last = -1;
+        for (int y = 0; y < machine::kScreenHeight; ++y) {
+            const std::uint32_t* row = frame_.data() + std::size_t(y) * kW;
+            if (!shown_valid_ || std::memcmp(row, shown_.data() + std::size_t(y) * kW, kW * 4) != 0) {
+                if (first < 0) first = y;
+                last = y;
+            }
         }
+        if (first < 0) return false;
+        for (std::size_t i = std::size_t(first) * kW; i < std::size_t(last + 1) * kW; ++i) {
+            const std::uint32_t rgb = frame_[i];
+            rgba_[4 * i] = static_cast<std::uint8_t>(rgb >> 16);
+            rgba_[4 * i + 1] = static_cast<std::uint8_t>(rgb >> 8);
+            rgba_[4 * i + 2] = static_cast<std::uint8_t>(rgb);
+            rgba_[4 * i + 3] = 0xFF;
+        }
+        frame_.swap(shown_);
+        shown_valid_ = true;
+        rows_ = {first, last};
+        return true;
     }
 
     void sound_produce(machine::Clocks until) {
@@ -181,36 +195,19 @@ private:
         return std::clamp(distance * mouse_sensitivity_ / 2, -127, 127);
     }
 
-    // The record file goes to the browser's storage whenever it was
-    // written: the game replaces it whole, so a new inode or time or size
-    // tells a write.
-    void records_watch() {
-        if (records.record_file_name.empty()) return;
-        struct stat st {};
-        RecordStamp now{};
-        if (stat(records.record_file_name.c_str(), &st) == 0)
-            now = {true, static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_mtime),
-                   static_cast<long long>(st.st_size)};
-        if (now.exists && !(now == records_seen_)) page_records_changed();
-        records_seen_ = now;
-    }
-
-    struct RecordStamp {
-        bool exists = false;
-        unsigned long long inode = 0;
-        long long mtime = 0;
-        long long size = 0;
-        bool operator==(const RecordStamp&) const = default;
-    };
-
     int mouse_sensitivity_;
     Pacer pacer_;
     ScreenWatch screen_;
-    std::vector<std::uint32_t> frame_;
+    std::vector<std::uint32_t> frame_;  // composed at this retrace
+    std::vector<std::uint32_t> shown_;  // on the page's canvas
+    bool shown_valid_ = false;
+    struct Rows {
+        int first = 0;
+        int last = 0;
+    } rows_;  // of the last picture, changed since the one before
     std::vector<std::uint8_t> rgba_;
     Sound sound_;
     host::sdl::MouseScaler scaler_;
-    RecordStamp records_seen_;
     bool display_on_ = false;
     bool quit_requested_ = false;
     std::uint64_t quit_retraces_ = 0;

@@ -32,6 +32,8 @@
     recordSyncing: false,
     consoleText: '',
     scale: 1,
+    shownWidth: W,        // the canvas as shown, in CSS pixels
+    shownHeight: H,
     pointerLocked: false,
     touch: false,
     sound: { open: false, consumed: 0, starved: 0, pushed: 0, depths: [] },
@@ -62,6 +64,8 @@
       shownH = Math.floor(shownW * H / W);
     }
     state.scale = whole >= 1 ? whole : shownW / W;
+    state.shownWidth = shownW;
+    state.shownHeight = shownH;
     canvas.style.width = shownW + 'px';
     canvas.style.height = shownH + 'px';
   }
@@ -103,8 +107,8 @@
       shift: shift ? 1 : 0, shiftPressed: input.shiftPressed ? 1 : 0,
       quit: input.quit ? 1 : 0,
       touchZone: input.touchZone,
-      screenWidth: Math.round(canvas.getBoundingClientRect().width) || W,
-      screenHeight: Math.round(canvas.getBoundingClientRect().height) || H,
+      screenWidth: state.shownWidth,
+      screenHeight: state.shownHeight,
       keys: input.keys,
     };
     input.pressed = 0;
@@ -279,7 +283,18 @@
 
   // ---- sound: an audio worklet at the machine's rate ----
 
-  const sound = { context: null, node: null, gain: null };
+  // While the beeper rests the audio context is suspended, so a game at
+  // "READY!" costs the audio thread nothing; the first sound wakes it.
+  const kRestLevel = 1e-4;                 // below this a sample is silence
+  const kRestBeforeSuspend = kSampleRate;  // a second of it
+  const sound = {
+    context: null, node: null, gain: null,
+    reported: { consumed: 0, starved: 0, frame: 0 },  // the worklet's last report
+    posted: 0,       // samples given to the worklet
+    skipped: 0,      // silence not given to a suspended worklet
+    restRun: 0,      // samples of silence in a row
+    suspended: false,
+  };
 
   async function soundPrepare() {
     if (sound.context || !window.AudioContext || !window.AudioWorkletNode) return;
@@ -289,10 +304,7 @@
       const node = new AudioWorkletNode(ctx, 'beeper-player', { numberOfInputs: 0, outputChannelCount: [1] });
       const gain = ctx.createGain();
       node.connect(gain).connect(ctx.destination);
-      node.port.onmessage = (e) => {
-        state.sound.consumed = e.data.consumed;
-        state.sound.starved = e.data.starved;
-      };
+      node.port.onmessage = (e) => { sound.reported = e.data; };
       sound.context = ctx;
       sound.node = node;
       sound.gain = gain;
@@ -310,7 +322,80 @@
   }
   document.addEventListener('visibilitychange', soundVisibility);
 
+  // Samples played so far: the worklet reports every few blocks; what it
+  // played since is told by the audio clock (never more than it was given).
+  function soundConsumed() {
+    const r = sound.reported;
+    const since = Math.max(0, Math.round(sound.context.currentTime * kSampleRate) - r.frame);
+    return Math.min(sound.posted, r.consumed + since) + sound.skipped;
+  }
+
+  function soundPush(samples) {
+    const ctx = sound.context;
+    let rest = true;
+    for (let i = 0; i < samples.length && rest; ++i) rest = Math.abs(samples[i]) < kRestLevel;
+    sound.restRun = rest ? sound.restRun + samples.length : 0;
+    state.sound.pushed += samples.length;
+    if (!rest && sound.suspended) {
+      sound.suspended = false;
+      ctx.resume().catch(() => {});
+    }
+    if (sound.suspended) {
+      sound.skipped += samples.length;
+    } else {
+      sound.posted += samples.length;
+      sound.node.port.postMessage(samples, [samples.buffer]);
+      // A second of silence given: all the worklet still holds is silence.
+      if (sound.restRun >= kRestBeforeSuspend) {
+        sound.suspended = true;
+        ctx.suspend().catch(() => {});
+      }
+    }
+    // Queued once this chunk is in.
+    const depth = state.sound.pushed - soundConsumed();
+    if (!sound.suspended && state.sound.depths.length < 100000) state.sound.depths.push(depth);
+  }
+
+  function soundState() {
+    const consumed = soundConsumed();
+    state.sound.consumed = consumed;
+    state.sound.starved = sound.reported.starved;
+    state.sound.suspended = sound.suspended;
+    return {
+      consumed,
+      starved: sound.reported.starved,
+      // Only a playing worklet's clock says anything about the queue.
+      suspended: sound.suspended,
+      running: !sound.suspended && sound.context.state === 'running' && sound.reported.consumed > 0,
+    };
+  }
+
   // ---- the records in the browser's storage ----
+
+  // The record file is replaced whole (a new file renamed over it) or
+  // written in place: either way a rename or a close after writing under the
+  // storage's folder marks it for copying at the next retrace.
+  let recordsDirty = false;
+  const inRecords = (p) => typeof p === 'string' && p.startsWith(kRecordsFolder + '/');
+  function recordsWatch(fs) {
+    const rename = fs.rename;
+    fs.rename = (from, to) => {
+      rename(from, to);
+      if (inRecords(to)) recordsDirty = true;
+    };
+    const close = fs.close;
+    fs.close = (stream) => {
+      const written = inRecords(stream.path) && (stream.flags & 3) !== 0;
+      close(stream);
+      if (written) recordsDirty = true;
+    };
+  }
+
+  function recordsSyncIfDirty() {
+    if (!recordsDirty) return;
+    recordsDirty = false;
+    recordsSync();
+  }
 
   function recordsSync() {
     if (!program) return;
@@ -383,13 +468,15 @@
         channel.port2.postMessage(0);
       }
     },
-    present(rgba) {
-      picture.data.set(rgba);
-      context.putImageData(picture, 0, 0);
+    present(rows, first, end) {
+      picture.data.set(rows, first * W * 4);
+      context.putImageData(picture, 0, 0, 0, first, W, end - first);
       ++state.presents;
       state.lastPresentAt = performance.now();
+      textsWatch();
     },
     retrace(n) {
+      recordsSyncIfDirty();
       state.retraces = n;
       state.retraceTimes[n % state.retraceTimes.length] = performance.now();
     },
@@ -398,31 +485,18 @@
       state.sound.open = !!sound.node;
       return state.sound.open;
     },
-    soundPush(samples) {
-      sound.node.port.postMessage(samples, [samples.buffer]);
-      state.sound.pushed += samples.length;
-      // Queued once this chunk is in, as far as the worklet's last report tells.
-      const depth = state.sound.pushed - state.sound.consumed;
-      if (state.sound.depths.length < 100000) state.sound.depths.push(depth);
-    },
-    soundState() {
-      return {
-        consumed: state.sound.consumed,
-        starved: state.sound.starved,
-        running: sound.context && sound.context.state === 'running' && state.sound.consumed > 0,
-      };
-    },
+    soundPush,
+    soundState,
     captureWanted: () => captureSamples,
     capture(samples) {
       captured.push(samples);
     },
-    recordsChanged: recordsSync,
     ended(status, message) {
       state.running = false;
       state.ended = { status, message };
       if (document.pointerLockElement) document.exitPointerLock();
       if (message) print('quindel: ' + message);
-      recordsSync();
+      recordsSyncIfDirty();
       if (!usageOnly) {
         $('closing').innerHTML = consoleHtml(state.consoleText.trim());
         $('console').hidden = true;
@@ -430,6 +504,14 @@
       }
     },
   };
+
+  // Texts whose first picture a benchmark times: text -> performance.now().
+  const watched = new Map();
+  function textsWatch() {
+    if (watched.size === 0) return;
+    const text = window.quindel.screenText();
+    for (const [t, at] of watched) if (at === null && text.includes(t)) watched.set(t, state.lastPresentAt);
+  }
 
   // ---- starting a game ----
 
@@ -474,6 +556,7 @@
         m.FS.mount(m.FS.filesystems.IDBFS, {}, kRecordsFolder);
         m.FS.mkdirTree('/quindel');
         m.FS.symlink(kRecordsFolder + '/quindel.SCR', kProgram + '.SCR');
+        recordsWatch(m.FS);
         m.addRunDependency('records');
         m.FS.syncfs(true, (error) => {
           if (error) status('Your stored records could not be read: ' + error);
@@ -521,8 +604,9 @@
   // For tests and benchmarks: the text screen, the recorded sound.
   window.quindel = {
     state,
+    textWatch: (text) => watched.set(text, null),
+    textShownAt: (text) => watched.get(text),
     recordFileExists: () => !!program && program.FS.analyzePath(kProgram + '.SCR').exists,
-    debugFS: () => program,
     screenText: () => (program && !state.ended ? program.UTF8ToString(program._web_screen_text()) : ''),
     capturedSound() {
       const all = [];

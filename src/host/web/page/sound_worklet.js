@@ -1,10 +1,11 @@
 // The beeper's sound on the audio thread: the game sends what it rendered,
 // a retrace at a time, and this plays it in order. When the queue runs dry
 // the last level is held and let down slowly (no click), and counted as
-// starved; every few blocks it tells the page how much it has played, from
-// which the game keeps the queue at its depth.
+// starved; every few blocks it tells the page how much it has played and at
+// which frame of the audio clock, from which the game keeps the queue at
+// its depth.
 const kHeldDecay = 0.999;  // per sample: about 21 ms to 1/e at 48 kHz
-const kReportEvery = 4;    // blocks of 128 samples: about 11 ms
+const kReportEvery = 16;   // blocks of 128 samples: about 43 ms
 
 class BeeperPlayer extends AudioWorkletProcessor {
   constructor() {
@@ -42,7 +43,7 @@ class BeeperPlayer extends AudioWorkletProcessor {
       }
     }
     if (++this.blocks % kReportEvery === 0)
-      this.port.postMessage({ consumed: this.consumed, starved: this.starved });
+      this.port.postMessage({ consumed: this.consumed, starved: this.starved, frame: currentFrame + out.length });
     return true;
   }
 }

@@ -1,0 +1,194 @@
+// The browser edition as a player meets it, in Debian's chromium headless:
+// what the page weighs, how soon "READY!" stands after navigation (SHIFT
+// held), the CPU of all the browser's processes at "READY!" and during an
+// attempt, the intervals between retraces, and the sound queue's depth.
+// Each figure over several runs, printed as bench/spread.h prints them, so
+// bench_report takes them into its table.
+//
+//   node bench/web_page.js [SITE]     (SITE: build-web/site by default)
+//
+// Needs the page built (scripts/web.sh build) and puppeteer-core installed
+// in tests/web (npm ci there).
+'use strict';
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+
+const kSource = path.resolve(__dirname, '..');
+const kRuns = 5;
+const kIdleSeconds = 5;
+const kRate = 48000;
+
+function need(module) {
+  try {
+    return require(module);
+  } catch (e) {
+    console.log(`web_page: ${module} is missing (npm ci in tests/web): no figures`);
+    process.exit(0);
+  }
+}
+
+const support = need(path.join(kSource, 'tests/web/support.js'));
+
+// ---- the figure lines, as bench/spread.h prints them ----
+
+function spread(values) {
+  const v = values.filter((x) => Number.isFinite(x)).sort((a, b) => a - b);
+  if (v.length === 0) return { min: NaN, median: NaN, max: NaN };
+  const n = v.length;
+  return { min: v[0], median: n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, max: v[n - 1] };
+}
+
+function percentile(values, p) {
+  const v = [...values].sort((a, b) => a - b);
+  return v[Math.min(v.length - 1, Math.round((p / 100) * (v.length - 1)))];
+}
+
+const numberText = (x) => (Math.abs(x) >= 1000 ? x.toFixed(0) : Number(x.toPrecision(4)).toString());
+
+// goal: '<', '>' or null (shown without a target).
+function figure(what, values, unit, goal, target) {
+  const s = spread(values);
+  let ok = '-';
+  let spec = '-';
+  if (goal === '<') ok = s.median < target ? 'ok' : 'MISSED';
+  if (goal === '>') ok = s.median > target ? 'ok' : 'MISSED';
+  if (goal) spec = `${goal} ${target}`;
+  console.log(`  ${what.padEnd(56)} min ${numberText(s.min)}  median ${numberText(s.median)}  max ${numberText(s.max)}  ` +
+    `${unit}  target ${spec}  ${ok}`);
+}
+
+// ---- CPU of the browser's processes ----
+
+const kTicks = 100;  // clock ticks per second in /proc (USER_HZ)
+
+function processTree(root) {
+  const children = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(entry));
+    } catch (e) { /* gone meanwhile */ }
+  }
+  const all = [];
+  const visit = (pid) => {
+    all.push(pid);
+    for (const c of children.get(pid) || []) visit(c);
+  };
+  visit(root);
+  return all;
+}
+
+// CPU seconds used so far by `root` and every process under it.
+function cpuSeconds(root) {
+  let ticks = 0;
+  for (const pid of processTree(root)) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);  // utime, stime
+    } catch (e) { /* gone meanwhile */ }
+  }
+  return ticks / kTicks;
+}
+
+async function cpuShare(browser, during) {
+  const pid = browser.process().pid;
+  const cpu0 = cpuSeconds(pid);
+  const t0 = process.hrtime.bigint();
+  await during();
+  const wall = Number(process.hrtime.bigint() - t0) / 1e9;
+  return (100 * (cpuSeconds(pid) - cpu0)) / wall;
+}
+
+// ---- the page's own figures ----
+
+function pageWeight(site) {
+  let bytes = 0;
+  for (const name of fs.readdirSync(site)) {
+    const file = path.join(site, name);
+    if (fs.statSync(file).isFile()) bytes += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+  }
+  return bytes / 1024;
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function main() {
+  const site = path.resolve(process.argv[2] || support.kSite);
+  if (!fs.existsSync(path.join(site, 'quindel.wasm'))) {
+    console.log(`web_page: ${site} holds no page (scripts/web.sh build): no figures`);
+    return;
+  }
+  const ready = [];
+  const idleCpu = [];
+  const attemptCpu = [];
+  const p1 = [];
+  const p99 = [];
+  const queueMedian = [];
+  const queueMax = [];
+
+  const t = { after: (f) => cleanups.push(f) };
+  const cleanups = [];
+  const { browser, url } = await support.browserStart(t);
+  try {
+    for (let run = 0; run < kRuns; ++run) {
+      // A context of its own: nothing of the last run cached or stored.
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setViewport({ width: 1400, height: 1000 });
+      await page.goto(url, { waitUntil: 'domcontentloaded' });
+      await page.evaluate(() => window.quindel.textWatch('READY!'));
+      await page.keyboard.down('Shift');
+      await page.click('#start');
+      await page.keyboard.up('Shift');
+      await page.waitForFunction(() => window.quindel.textShownAt('READY!') !== null, { timeout: 30000, polling: 5 });
+      ready.push(await page.evaluate(() => window.quindel.textShownAt('READY!')));
+
+      await sleep(1000);
+      idleCpu.push(await cpuShare(browser, () => sleep(kIdleSeconds * 1000)));
+
+      const from = await page.evaluate(() => window.quindel.state.retraces);
+      const depthsFrom = await page.evaluate(() => window.quindel.state.sound.depths.length);
+      attemptCpu.push(await cpuShare(browser, () => support.mouseAttempt(page)));
+      const to = await page.evaluate(() => window.quindel.state.retraces);
+      const { times, depths } = await page.evaluate((a, b, d) => {
+        const ring = window.quindel.state.retraceTimes;
+        const out = [];
+        for (let r = a; r <= b; ++r) out.push(ring[r % ring.length]);
+        return { times: out, depths: window.quindel.state.sound.depths.slice(d) };
+      }, from + 1, to, depthsFrom);
+      const intervals = [];
+      for (let i = 1; i < times.length; ++i) intervals.push(times[i] - times[i - 1]);
+      p1.push(percentile(intervals, 1));
+      p99.push(percentile(intervals, 99));
+      if (depths.length > 0) {
+        queueMedian.push((1000 * percentile(depths, 50)) / kRate);
+        queueMax.push((1000 * Math.max(...depths)) / kRate);
+      }
+      await context.close();
+    }
+  } finally {
+    for (const f of cleanups) await f();
+  }
+
+  console.log(`web page in ${os.cpus().length} threads' machine, chromium headless, ${kRuns} runs`);
+  const weight = pageWeight(site);
+  figure('web page: weight, gzip', [weight], 'KB', '<', 400);
+  figure('web page: navigation to READY! with SHIFT', ready, 'ms', '<', 500);
+  figure('web page: CPU of the browser at READY!', idleCpu, '%core', '<', 5);
+  figure('web page: CPU of the browser during an attempt', attemptCpu, '%core', '<', 15);
+  figure('web page: retrace interval p1 during an attempt', p1, 'ms', '>', 14);
+  figure('web page: retrace interval p99 during an attempt', p99, 'ms', '<', 22);
+  figure('web page: sound queue median during an attempt', queueMedian, 'ms', null, 0);
+  figure('web page: sound queue maximum during an attempt', queueMax, 'ms', '<', 50);
+}
+
+main().catch((e) => {
+  console.error(`web_page: ${e.stack || e}`);
+  process.exit(1);
+});

@@ -118,6 +118,44 @@ function pageWeight(site) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// An attempt of 20 crossings played from inside the page: the events a
+// mouse would send, given to the page's own listeners, so the figure is
+// the game's and the page's and not the cost of a remote-controlled mouse.
+function pageAttempt(page) {
+  return page.evaluate(async () => {
+    const q = window.quindel;
+    const canvas = document.getElementById('screen');
+    const retraces = (n) => new Promise((resolve) => {
+      const until = q.state.retraces + n;
+      const look = () => (q.state.retraces >= until ? resolve() : requestAnimationFrame(look));
+      look();
+    });
+    const press = async (button) => {
+      canvas.dispatchEvent(new MouseEvent('mousedown', { button, bubbles: true }));
+      await retraces(2);
+      document.dispatchEvent(new MouseEvent('mouseup', { button, bubbles: true }));
+      await retraces(1);
+    };
+    const move = (dx) => document.dispatchEvent(new MouseEvent('mousemove', { movementX: dx * q.state.scale, bubbles: true }));
+    const buttons = [0, 2, 2, 0, 2, 0, 0, 2];
+    const zones = [1, 2, 3, 2, 4, 3, 2, 3];
+    const counts = [false, true, false, true, false, true, false, true];
+    const zoneX = [0, 40, 150, 270, 370];
+    await retraces(3);
+    await press(0);
+    while (!q.screenText().includes('GO!')) await retraces(1);
+    let x = 208;
+    for (let made = 0, s = 0; made < 20; s = (s + 1) % 8) {
+      const dx = zoneX[zones[s]] - x;
+      x += dx;
+      if (dx !== 0) move(dx);
+      if (Math.abs(dx) > 127) await retraces(1);
+      await press(buttons[s]);
+      if (counts[s]) ++made;
+    }
+  });
+}
+
 async function main() {
   const site = path.resolve(process.argv[2] || support.kSite);
   if (!fs.existsSync(path.join(site, 'quindel.wasm'))) {
@@ -149,12 +187,13 @@ async function main() {
       await page.waitForFunction(() => window.quindel.textShownAt('READY!') !== null, { timeout: 30000, polling: 5 });
       ready.push(await page.evaluate(() => window.quindel.textShownAt('READY!')));
 
-      await sleep(1000);
+      // The audio context rests after a second of silence.
+      await sleep(2000);
       idleCpu.push(await cpuShare(browser, () => sleep(kIdleSeconds * 1000)));
 
       const from = await page.evaluate(() => window.quindel.state.retraces);
       const depthsFrom = await page.evaluate(() => window.quindel.state.sound.depths.length);
-      attemptCpu.push(await cpuShare(browser, () => support.mouseAttempt(page)));
+      attemptCpu.push(await cpuShare(browser, () => pageAttempt(page)));
       const to = await page.evaluate(() => window.quindel.state.retraces);
       const { times, depths } = await page.evaluate((a, b, d) => {
         const ring = window.quindel.state.retraceTimes;

@@ -12,10 +12,9 @@ foreach(file ${CHAR_ROM_CPP} ${WEB_DATA_FILES})
   endif()
 endforeach()
 
-# The web host, with the pure pieces it shares with the window host.
+# The web host: what every host does alike comes from host/common.
 file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS src/host/web/*.cpp)
-add_executable(quindel ${WEB_HOST_SOURCES}
-  src/host/sdl/pacing.cpp src/host/sdl/rate_match.cpp src/host/sdl/layout.cpp)
+add_executable(quindel ${WEB_HOST_SOURCES})
 target_include_directories(quindel PRIVATE ${QUINDEL_INCLUDE_ROOTS}/host)
 target_link_libraries(quindel PRIVATE quindel_host_common)
 

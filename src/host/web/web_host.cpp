@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "display/kit.h"
+#include "host/common/layout.h"
+#include "host/common/pacing.h"
+#include "host/common/pending_input.h"
+#include "host/common/quit.h"
+#include "host/common/screen_watch.h"
 #include "host/common/text_dump.h"
-#include "host/sdl/layout.h"
-#include "host/sdl/pacing.h"
 #include "host/web/page_calls.h"
-#include "host/web/screen_watch.h"
-#include "host/web/sound_feed.h"
+#include "host/web/worklet_feed.h"
 #include "machine/beeper.h"
 #include "machine/beeper_render.h"
 #include "machine/clock.h"
@@ -29,17 +31,11 @@
 namespace host::web {
 namespace {
 
-using host::sdl::Pacer;
-using host::sdl::WallNs;
-
-// Retraces that a program asked to end may take before it counts as hung
-// (the other hosts allow the same).
-constexpr std::uint64_t kQuitGrace = 36'000;
 // About one retrace of sound at 48 kHz.
 constexpr std::size_t kRetraceSamples = 851;
 // The worklet's queue swings between one and two retraces, and never holds
 // more than 50 ms.
-constexpr SoundFeedLimits kSoundLimits{kRetraceSamples, 2'400};
+constexpr WorkletFeedLimits kSoundLimits{kRetraceSamples, 2'400};
 // The x the touch strip's four zones put the player at: the middle of each
 // of the game's zones.
 constexpr int kTouchZoneX[5] = {0, 48, 144, 272, 368};
@@ -52,7 +48,7 @@ struct Sound {
     std::vector<machine::BeeperEvent> events;
     std::vector<float> samples;
     std::vector<float> out;
-    SoundFeed feed{kSoundLimits};
+    WorkletFeed feed{kSoundLimits};
     double written = 0;
     std::size_t capture_left = 0;  // samples the page still wants recorded
 };
@@ -156,33 +152,26 @@ private:
     void input_deliver() {
         PageInput in{};
         page_input_take(&in);
-        const host::sdl::Rect shown{0, 0, in.screen_width, in.screen_height};
+        const Rect shown{0, 0, in.screen_width, in.screen_height};
         int cx = 0;
         int cy = 0;
         if (in.dx != 0 || in.dy != 0) scaler_.scale(in.dx, in.dy, shown, cx, cy);
         cx += touch_counts(in.touch_zone);
-        if (cx != 0 || cy != 0) machine::mouse_motion_add(cx, cy);
-        // A click or a tap of SHIFT between two retraces is seen down at
-        // this one (and up at the next), not lost.
-        std::uint8_t buttons = static_cast<std::uint8_t>((in.buttons | in.pressed) & 3);
-        bool shift = in.shift || in.shift_pressed;
-        if (in.quit) quit_requested_ = true;
-        if (quit_requested_) {
-            // Whoever closes the game has let go of the mouse and SHIFT: a
-            // held button would keep the game waiting for its release.
-            buttons = 0;
-            shift = false;
-            if (++quit_retraces_ > kQuitGrace) {
-                page_ended(2, ("the program did not end within " + std::to_string(kQuitGrace) +
-                               " retraces of being asked to")
-                                  .c_str());
-                emscripten_force_exit(2);
-            }
-            if (machine::key_input_idle()) machine::key_type(machine::kKeyEsc);
+        input_.motion(cx, cy);
+        // The page tells what went down since the last retrace and what is
+        // held now: a click between two retraces is a press and a release.
+        for (const std::uint8_t bit : {machine::kButtonLeft, machine::kButtonRight}) {
+            if (in.pressed & bit) input_.button(bit, true);
+            input_.button(bit, (in.buttons & bit) != 0);
         }
-        machine::mouse_buttons_set(buttons);
-        machine::shift_set(shift);
-        for (int i = 0; i < in.key_count && i < 16; ++i) machine::key_type(static_cast<std::uint16_t>(in.keys[i]));
+        if (in.shift_pressed) input_.shift(ShiftKey::kLeft, true);
+        input_.shift(ShiftKey::kLeft, in.shift != 0);
+        for (int i = 0; i < in.key_count && i < 16; ++i) input_.key(static_cast<std::uint16_t>(in.keys[i]));
+        if (in.quit) quit_.ask();
+        input_.deliver(machine::retraces() + 1, quit_.asked(), nullptr);
+        // Past the grace this ends the program; the page hears of it as an
+        // abort with the reason.
+        quit_.before_retrace();
     }
 
     // The strip is a pointing device of its own: the finger's zone says where
@@ -207,10 +196,10 @@ private:
     } rows_;  // of the last picture, changed since the one before
     std::vector<std::uint8_t> rgba_;
     Sound sound_;
-    host::sdl::MouseScaler scaler_;
+    MouseScaler scaler_;
+    PendingInput input_;
+    QuitRequest quit_;
     bool display_on_ = false;
-    bool quit_requested_ = false;
-    std::uint64_t quit_retraces_ = 0;
 };
 
 }  // namespace

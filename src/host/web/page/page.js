@@ -537,6 +537,7 @@
       thisProgram: kProgram,
       page,
       print,
+      onAbort: (what) => programFault(String(what)),
       printErr: (line) => {
         console.warn(line);
         status(line);
@@ -577,6 +578,15 @@
     if (sound.context && sound.context.state !== 'running') await sound.context.resume().catch(() => {});
     await programStart([sensitivity()], shift);
   }
+
+  // A fault of the program (a hung game past the quit grace) ends the game
+  // as its own end would, with the reason.
+  function programFault(reason) {
+    if (!state.running) return;
+    page.ended(2, 'the program stopped: ' + reason);
+  }
+  window.addEventListener('error', (e) => programFault(e.message));
+  window.addEventListener('unhandledrejection', (e) => programFault(String(e.reason)));
 
   $('start').addEventListener('click', play);
   $('overlay').addEventListener('click', (e) => { if (e.target === $('overlay')) play(e); });

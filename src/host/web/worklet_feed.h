@@ -1,25 +1,27 @@
-// What goes to a sound player that runs on its own clock (the page's audio
-// worklet): the rendered sound, resampled so the player's queue stays at its
-// depth, a cushion put back after it ran short, the oldest left out when the
-// queue would hold more than its ceiling. Pure arithmetic, no browser.
+// What goes to the page's audio worklet: the rendered sound, resampled so
+// the worklet's queue stays at its depth, a cushion put back after it ran
+// short, the oldest left out when the queue would hold more than its
+// ceiling. The same policy as the common SoundFeed, for a player whose queue
+// is on another thread, known only from its reports (no shared queue in a
+// page without cross-origin isolation). Pure arithmetic, no browser.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "host/sdl/rate_match.h"
+#include "host/common/rate_match.h"
 
 namespace host::web {
 
-struct SoundFeedLimits {
+struct WorkletFeedLimits {
     std::size_t target;   // queued just before a chunk is added
     std::size_t ceiling;  // never more queued than this
 };
 
-class SoundFeed {
+class WorkletFeed {
 public:
-    explicit SoundFeed(SoundFeedLimits limits) : limits_(limits) {}
+    explicit WorkletFeed(WorkletFeedLimits limits) : limits_(limits) {}
 
     // `depth`: what the player holds now; `starved`: its total of samples
     // it lacked; `playing`: it has begun to play (before, its clock says
@@ -32,8 +34,8 @@ public:
     double ratio() const { return rate_.ratio(); }
 
 private:
-    SoundFeedLimits limits_;
-    host::sdl::RateMatcher rate_;
+    WorkletFeedLimits limits_;
+    RateMatcher rate_;
     std::vector<float> resampled_;
     std::uint64_t starved_seen_ = 0;
     std::uint64_t dropped_ = 0;

@@ -1,10 +1,10 @@
-#include "host/web/sound_feed.h"
+#include "host/web/worklet_feed.h"
 
 #include <algorithm>
 
 namespace host::web {
 
-void SoundFeed::feed(const float* in, std::size_t count, std::size_t depth, std::uint64_t starved, bool playing,
+void WorkletFeed::feed(const float* in, std::size_t count, std::size_t depth, std::uint64_t starved, bool playing,
                      std::vector<float>& out) {
     if (playing) rate_.observe(depth, limits_.target);
     resampled_.clear();

@@ -630,7 +630,7 @@
     // The usage screen needs no gesture: no sound, no screen.
     $('overlay').hidden = true;
     $('stage').hidden = true;
-    $('usage-link').hidden = true;
+    for (const id of ['usage-link', 'esc', 'quit', 'fullscreen']) $(id).hidden = true;
     $('game-link').hidden = false;
     programStart(['/?'], false);
   }

@@ -106,7 +106,7 @@ private:
         int last = -1;
         for (int y = 0; y < machine::kScreenHeight; ++y) {
             const std::uint32_t* row = frame_.data() + std::size_t(y) * kW;
-            if (!shown_valid_ || std::memcmp(row, shown_.data() + std::size_t(y) * kW, kW * 4) != 0) {
+            if (!shown_valid_ || !std::equal(row, row + kW, shown_.data() + std::size_t(y) * kW)) {
                 if (first < 0) first = y;
                 last = y;
             }

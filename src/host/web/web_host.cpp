@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -91,7 +90,7 @@ public:
         }
     }
 
-    // The program has returned: the last sound, the last record write.
+    // The program has returned: its last sound goes out.
     void finish() {
         sound_produce(machine::now() + machine::retrace_period());
     }

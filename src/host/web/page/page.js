@@ -30,6 +30,7 @@
     retraceTimes: new Float64Array(8192),  // a ring, by retrace number
     recordSyncs: 0,       // record file copies that reached the storage
     recordSyncing: false,
+    recordSyncAgain: false,
     consoleText: '',
     scale: 1,
     shownWidth: W,        // the canvas as shown, in CSS pixels
@@ -523,6 +524,8 @@
   }
 
   async function programStart(args, shift) {
+    // The last game's records reach the storage before the next game reads it.
+    while (state.recordSyncing || recordsDirty) await new Promise((r) => setTimeout(r, 10));
     state.ended = null;
     state.consoleText = '';
     state.running = true;

@@ -59,3 +59,17 @@ test('a narrow window shows the screen at the largest whole scale, a phone at th
     await page.close();
   }
 });
+
+test('the fullscreen button shows the screen alone, at the largest whole scale of the whole display', async (t) => {
+  const { browser, url } = await browserStart(t);
+  const page = await pageOpen(browser, url, { width: 1300, height: 900 });
+  const width = () => page.evaluate(() => document.getElementById('screen').getBoundingClientRect().width);
+  assert.strictEqual(await width(), 640, 'beside the page\'s text only scale 1 fits');
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement === document.getElementById('stage'));
+  await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 1280);
+  // Leaving it is the browser's Esc.
+  await page.evaluate(() => document.exitFullscreen());
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 640);
+});

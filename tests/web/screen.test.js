@@ -73,3 +73,25 @@ test('the fullscreen button shows the screen alone, at the largest whole scale o
   await page.waitForFunction(() => document.fullscreenElement === null);
   await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 640);
 });
+
+test('pointer motion is one count per screen pixel as shown, its fractions carried', async (t) => {
+  const { browser, url } = await browserStart(t);
+  const page = await pageOpen(browser, url);  // shown at scale 2
+  await gameStart(page);
+  await retracesPass(page, 10);
+  // The lit zone box: the player stands at x 208, the first pixel of zone 3.
+  const lit = () => page.evaluate(() => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(0, 180, 640, 1).data;
+    const cyan = (x) => d[4 * x] === 0 && d[4 * x + 1] === 238 && d[4 * x + 2] === 238;
+    return [40, 150, 270, 370].findIndex(cyan) + 1;
+  });
+  assert.strictEqual(await lit(), 3);
+  const mouse = { x: 700, y: 500 };
+  await page.mouse.move(mouse.x, mouse.y);
+  for (const [move, zone] of [[-1, 3], [-1, 2], [1, 2], [1, 3]]) {
+    mouse.x += move;  // one CSS pixel: half a screen pixel
+    await page.mouse.move(mouse.x, mouse.y);
+    await retracesPass(page, 3);
+    assert.strictEqual(await lit(), zone, `after ${move}`);
+  }
+});

@@ -51,7 +51,7 @@ test('an attempt with the mouse becomes the record, and a reload shows it on the
   await page.evaluate(() => document.exitPointerLock());
   await page.click('#quit');
   await page.waitForFunction(() => window.quindel.state.ended !== null, { timeout: 20000 });
-  await page.waitForFunction(() => window.quindel.state.recordSyncs > 0 && !window.quindel.state.recordSyncing);
+  await page.waitForFunction(() => window.quindel.recordsSettled());
 
   await page.reload();
   await gameStart(page);
@@ -63,19 +63,14 @@ test('records written at the results survive a tab closed right after them', asy
   const { browser, url } = await browserStart(t);
   const page = await pageOpen(browser, url);
   await gameStart(page);
+  const before = (await pageState(page)).recordSyncs;
   await mouseAttempt(page);
   await waitText(page, 'YOU UPDATE THE RECORD!');
   const made = await row(page, 'NOW');
-  // The game writes the record file when the records change; the page
+  // The game saves the record file when the records change; the page
   // copies it to the browser's storage at the next retrace.
-  const written = await page.waitForFunction(() => window.quindel.state.recordSyncs > 0 &&
-    !window.quindel.state.recordSyncing, { timeout: 5000 }).then(() => true, () => false);
-  if (!written) {
-    const file = await page.evaluate(() => window.quindel.recordFileExists());
-    assert.ok(!file, 'the record file was written but never reached the storage');
-    t.skip('this build of the game keeps its records in memory until it ends');
-    return;
-  }
+  await page.waitForFunction((n) => window.quindel.state.recordSyncs > n && window.quindel.recordsSettled(),
+    { timeout: 5000 }, before);
   await page.close();
 
   const again = await pageOpen(browser, url);

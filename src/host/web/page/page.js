@@ -564,6 +564,10 @@
         m.addRunDependency('records');
         m.FS.syncfs(true, (error) => {
           if (error) status('Your stored records could not be read: ' + error);
+          // The game saves only through a link to a file that exists: on a
+          // first visit that is an empty record file (no records yet).
+          const stored = kRecordsFolder + '/quindel.SCR';
+          if (!m.FS.analyzePath(stored).exists) m.FS.writeFile(stored, '');
           m.removeRunDependency('records');
         });
       }],
@@ -617,9 +621,10 @@
   // For tests and benchmarks: the text screen, the recorded sound.
   window.quindel = {
     state,
+    // True once every write of the record file has reached the storage.
+    recordsSettled: () => !recordsDirty && !state.recordSyncing,
     textWatch: (text) => watched.set(text, null),
     textShownAt: (text) => watched.get(text),
-    recordFileExists: () => !!program && program.FS.analyzePath(kProgram + '.SCR').exists,
     screenText: () => (program && !state.ended ? program.UTF8ToString(program._web_screen_text()) : ''),
     capturedSound() {
       const all = [];

@@ -25,6 +25,7 @@
 #include "machine/input.h"
 #include "machine/video.h"
 #include "shell/command_line.h"
+#include "shell/data_files.h"
 #include "shell/entry.h"
 
 namespace host::web {
@@ -35,6 +36,8 @@ constexpr std::size_t kRetraceSamples = 851;
 // The worklet's queue swings between one and two retraces, and never holds
 // more than 50 ms.
 constexpr WorkletFeedLimits kSoundLimits{kRetraceSamples, 2'400};
+// The page keeps this folder in the browser's storage (page.js, kRecordsFolder).
+constexpr const char* kRecordFile = "/records/quindel.SCR";
 // The x the touch strip's four zones put the player at: the middle of each
 // of the game's zones.
 constexpr int kTouchZoneX[5] = {0, 48, 144, 272, 368};
@@ -221,6 +224,7 @@ int main(int argc, char** argv) {
     // Emscripten's C library starts with a umask of 0777, which would make
     // the record file unreadable once it comes back from the storage.
     umask(022);
+    record_place = {host::web::kRecordFile, {}};
     host::web::WebHost host(command_line_read(argc, argv).mouse_sensitivity);
     machine::boot(machine::TimerClock::k2_4576MHz, &host);
     const int status = quindel_main(argc, argv);

@@ -9,7 +9,7 @@
   const W = 640;
   const H = 400;
   const kSampleRate = 48000;       // the machine's beeper renderer
-  const kRecordsFolder = '/records';  // kept in IndexedDB
+  const kRecordsFolder = '/records';  // kept in IndexedDB; the web host saves the records here
   const kProgram = '/quindel/quindel';  // data files beside it
   const kSensitivityKey = 'quindel.sensitivity';
 
@@ -554,20 +554,14 @@
       },
       preRun: [(m) => {
         program = m;
-        // The record file lives in the browser's storage; beside the
-        // program stands a link to it, as the game names it.
+        // The game keeps its record file in this folder (the web host names
+        // it), which lives in the browser's storage.
         m.FS.mkdir(kRecordsFolder);
         m.FS.mount(m.FS.filesystems.IDBFS, {}, kRecordsFolder);
-        m.FS.mkdirTree('/quindel');
-        m.FS.symlink(kRecordsFolder + '/quindel.SCR', kProgram + '.SCR');
         recordsWatch(m.FS);
         m.addRunDependency('records');
         m.FS.syncfs(true, (error) => {
           if (error) status('Your stored records could not be read: ' + error);
-          // The game saves only through a link to a file that exists: on a
-          // first visit that is an empty record file (no records yet).
-          const stored = kRecordsFolder + '/quindel.SCR';
-          if (!m.FS.analyzePath(stored).exists) m.FS.writeFile(stored, '');
           m.removeRunDependency('records');
         });
       }],

@@ -50,8 +50,11 @@ TEST(WorkletFeed, NeverQueuesMoreThanItsCeiling) {
         feed.feed(in.data(), in.size(), c.depth, 0, true, out);
         EXPECT_LE(c.depth + out.size(), std::max<std::size_t>(kLimits.ceiling, c.depth)) << c.depth;
         EXPECT_EQ(feed.dropped() > 0, c.cut) << c.depth;
-        if (c.cut) EXPECT_EQ(out.size(), c.depth < 1702 ? 1702 - c.depth : 0) << c.depth;
-        else EXPECT_NEAR(double(out.size()), 850.0, 5.0) << c.depth;  // within the ratio's 0.5 %
+        if (c.cut) {
+            EXPECT_EQ(out.size(), c.depth < 1702 ? 1702 - c.depth : 0) << c.depth;
+        } else {
+            EXPECT_NEAR(double(out.size()), 850.0, 5.0) << c.depth;  // within the ratio's 0.5 %
+        }
         // What is kept is the newest sound.
         if (!out.empty()) EXPECT_NEAR(out.back(), in[in.size() - 2], 0.001) << c.depth;
     }

@@ -56,7 +56,9 @@ TEST(WorkletFeed, NeverQueuesMoreThanItsCeiling) {
             EXPECT_NEAR(double(out.size()), 850.0, 5.0) << c.depth;  // within the ratio's 0.5 %
         }
         // What is kept is the newest sound.
-        if (!out.empty()) EXPECT_NEAR(out.back(), in[in.size() - 2], 0.001) << c.depth;
+        if (!out.empty()) {
+            EXPECT_NEAR(out.back(), in[in.size() - 2], 0.001) << c.depth;
+        }
     }
 }
 

@@ -37,3 +37,8 @@ std::string program_path(const char* argv0) {
 }
 
 std::string base_name_form(const char* argv0) { return base_name_of(program_path(argv0)); }
+
+std::string base_name_stem(const std::string& base_name) {
+    const auto slash = base_name.find_last_of('/');
+    return slash == std::string::npos ? base_name : base_name.substr(slash + 1);
+}

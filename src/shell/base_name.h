@@ -12,3 +12,6 @@ std::string program_path(const char* argv0);
 // The base name of the executable's own path, or of `argv0` when the
 // system cannot tell it.
 std::string base_name_form(const char* argv0);
+// The base name without its folder: what the data and record files are
+// named after wherever they are kept.
+std::string base_name_stem(const std::string& base_name);

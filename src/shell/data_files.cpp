@@ -10,14 +10,14 @@
 #include "display/sjis.h"
 #include "music/music.h"
 #include "records/record_file.h"
+#include "shell/base_name.h"
 #include "shell/data_folder.h"
 #include "shell/messages.h"
 
 RecordPlace record_place;
 
 DataFileNames data_file_names(const std::string& base_name) {
-    const auto slash = base_name.find_last_of('/');
-    const std::string stem = slash == std::string::npos ? base_name : base_name.substr(slash + 1);
+    const std::string stem = base_name_stem(base_name);
     DataFileNames names;
     names.folders_searched = data_folders_of(base_name);
     std::string folder = data_folder_choose(names.folders_searched, {stem + ".FNT", stem + ".C32", stem + ".BGM"});

@@ -240,7 +240,7 @@ void fullscreen_round_trip(const XServer& server, const TestFolder& folder, cons
         return std::make_pair(p.rgb[y * p.width + x], p.rgb[y * p.width + x + 40]);
     };
     WindowPicture windowed;
-    ASSERT_TRUE(read_xwd(server.run({"xwd", "-id", id, "-silent"}), windowed));
+    ASSERT_TRUE(window_picture(server, id, windowed));
     const auto [c0, c1] = colours(windowed, 0, 0);
     ASSERT_NE(c0, c1);
     EXPECT_EQ(wrong_pixels(windowed, 0, 0, 1, c0, c1), 0);
@@ -252,7 +252,7 @@ void fullscreen_round_trip(const XServer& server, const TestFolder& folder, cons
     ASSERT_EQ(full.h, 1200);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     WindowPicture fullscreen;
-    ASSERT_TRUE(read_xwd(server.run({"xwd", "-id", id, "-silent"}), fullscreen));
+    ASSERT_TRUE(window_picture(server, id, fullscreen));
     // Scale 2 (3 would not fit 1600 across), centred.
     EXPECT_EQ(wrong_pixels(fullscreen, 160, 200, 2, c0, c1), 0) << "fullscreen picture shifted or cut";
 
@@ -261,7 +261,7 @@ void fullscreen_round_trip(const XServer& server, const TestFolder& folder, cons
     ASSERT_EQ(back.w, 640);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     WindowPicture again;
-    ASSERT_TRUE(read_xwd(server.run({"xwd", "-id", id, "-silent"}), again));
+    ASSERT_TRUE(window_picture(server, id, again));
     EXPECT_EQ(wrong_pixels(again, 0, 0, 1, c0, c1), 0) << "picture wrong after fullscreen";
 
     server.run({"xdotool", "key", "Escape"});
@@ -281,7 +281,7 @@ void fullscreen_at_start(const XServer& server, const TestFolder& folder, const 
     ASSERT_EQ(full.h, 1200);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     WindowPicture picture;
-    ASSERT_TRUE(read_xwd(server.run({"xwd", "-id", id, "-silent"}), picture));
+    ASSERT_TRUE(window_picture(server, id, picture));
     const std::uint32_t c0 = picture.rgb[205 * 1600 + 165], c1 = picture.rgb[205 * 1600 + 165 + 80];
     ASSERT_NE(c0, c1);
     EXPECT_EQ(wrong_pixels(picture, 160, 200, 2, c0, c1), 0) << "fullscreen picture shifted or cut";

@@ -140,7 +140,7 @@ TEST_F(Window, ScaleFitFillsTheWindowSharp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto check = [&](int w, int h, int x0, int y0, double factor) {
         WindowPicture p;
-        ASSERT_TRUE(read_xwd(server_->run({"xwd", "-id", id, "-silent"}), p));
+        ASSERT_TRUE(window_picture(*server_, id, p));
         ASSERT_EQ(p.width, w);
         const std::uint32_t c0 = p.rgb[(y0 + 5) * w + x0 + 5];
         const std::uint32_t c1 = p.rgb[(y0 + 5) * w + x0 + int(45 * factor)];

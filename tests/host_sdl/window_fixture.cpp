@@ -2,6 +2,10 @@
 
 namespace host_sdl_test {
 
+bool window_picture(const test_support::XServer& server, const std::string& id, WindowPicture& picture) {
+    return read_xwd(server.run({"xwd", "-id", id, "-silent"}), picture);
+}
+
 bool read_xwd(const std::string& data, WindowPicture& picture) {
     if (data.size() < 100) return false;
     const auto field = [&](int n) {

@@ -23,6 +23,8 @@ struct WindowPicture {
 };
 
 bool read_xwd(const std::string& data, WindowPicture& picture);
+// The window `id` as it stands on `server` now.
+bool window_picture(const test_support::XServer& server, const std::string& id, WindowPicture& picture);
 std::string last_line(const std::string& text);
 
 // A private X server for a whole suite; with kManaged a real window

@@ -11,10 +11,8 @@ void record_place_choose(const Options& options, const char* argv0) {
         record_place = {options.records, {}};
         return;
     }
-    const std::string base = base_name_of(program_path(argv0));
-    const auto slash = base.find_last_of('/');
-    const std::string stem = slash == std::string::npos ? base : base.substr(slash + 1);
-    const std::string file = data_home() + "/quindel/" + stem + ".SCR";
+    const std::string base = base_name_form(argv0);
+    const std::string file = data_home() + "/quindel/" + base_name_stem(base) + ".SCR";
     const std::string older = base + ".SCR";
     record_place = {file, older == file ? std::string() : older};
 }

@@ -43,10 +43,12 @@ bool XServer::window_manager_start(std::string& why) {
     openbox.environment = {display_env(), "XDG_CONFIG_HOME=/nonexistent", "XDG_CONFIG_DIRS=/etc/xdg"};
     openbox.timeout_seconds = 0;
     window_manager_ = std::make_unique<Running>(openbox);
-    // Running once it has claimed the screen.
+    // Running once it has taken over the windows already there, which it
+    // does after claiming the screen: a window mapped between the two is
+    // never shown, and SDL waits for it forever.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end && window_manager_->running()) {
-        if (run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos) return true;
+        if (run({"xprop", "-root", "_NET_CLIENT_LIST"}).find("window id") != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     why = "openbox did not start: " + window_manager_->err();

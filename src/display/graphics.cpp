@@ -26,6 +26,15 @@ int component_at_brightness(int value, int brightness) {
 
 }  // namespace
 
+namespace display {
+namespace {
+std::uint32_t draw_count = 0;
+}  // namespace
+void graphics_drawn() { ++draw_count; }
+}  // namespace display
+
+std::uint32_t graphics_draw_count() { return display::draw_count; }
+
 void graphics_start() {
     machine::graphics_display(true);
     display::drawing_state_reset();
@@ -42,6 +51,7 @@ void graphics_end() {
 }
 
 void graphics_clear() {
+    display::graphics_drawn();
     std::memset(machine::video().pixels, 0, sizeof machine::video().pixels);
 }
 

@@ -131,17 +131,25 @@ std::int16_t pattern_file_load(const char* name) {
 void pattern_put(int x, int y, int slot_number, int scale) {
     const Slot* slot = slot_at(slot_number);
     if (slot && scale >= 1) {
+        display::graphics_drawn();
         for (int r = 0; r < slot->height; ++r) {
             const long long top = (long long)y + (long long)r * scale;
             const long long bottom = top + scale - 1;
             if (bottom < kClipTop || top > kClipBottom) continue;
             const int y1 = int(std::max<long long>(top, kClipTop));
             const int y2 = int(std::min<long long>(bottom, kClipBottom));
-            for (int c = 0; c < slot->width; ++c) {
-                const std::uint8_t colour = slot->pixels[std::size_t(r) * slot->width + c];
+            const std::uint8_t* source = &slot->pixels[std::size_t(r) * slot->width];
+            // A run of one colour is one span per line: the same pixels as
+            // drawing its magnified pixels one by one, in far fewer fills.
+            for (int c = 0; c < slot->width;) {
+                const std::uint8_t colour = source[c];
+                int end = c + 1;
+                while (end < slot->width && source[end] == colour) ++end;
+                const int first = c;
+                c = end;
                 if (colour == 0) continue;
-                const long long left = (long long)x + (long long)c * scale;
-                const long long right = left + scale - 1;
+                const long long left = (long long)x + (long long)first * scale;
+                const long long right = (long long)x + (long long)end * scale - 1;
                 if (right < kClipLeft || left > kClipRight) continue;
                 const int x1 = int(std::max<long long>(left, kClipLeft));
                 const int x2 = int(std::min<long long>(right, kClipRight));
@@ -156,6 +164,7 @@ void pattern_put(int x, int y, int slot_number, int scale) {
 void pattern_put_opaque(int x, int y, int slot_number) {
     const Slot* slot = slot_at(slot_number);
     if (!slot) return;
+    display::graphics_drawn();
     // Rounded down to the byte column, also for negative x.
     const int left = x & ~7;
     auto& pixels = machine::video().pixels;
@@ -188,6 +197,7 @@ void box_fill(int x1, int y1, int x2, int y2) {
     const int column_first = std::max(x1, 0);
     const int column_last = std::min(x2, machine::kScreenWidth / 8 - 1);
     if (column_first > column_last) return;
+    display::graphics_drawn();
     for (int line = line_first; line <= line_last; ++line)
         fill_span(line, column_first * 8, column_last * 8 + 7);
 }

@@ -1,5 +1,7 @@
 #include "host/common/text_dump.h"
 
+#include <cstring>
+
 #include "display/sjis.h"
 #include "machine/video.h"
 
@@ -54,8 +56,25 @@ std::string text_row_characters(int row) {
 }
 
 bool text_screen_contains(const std::string& text) {
-    for (int row = 0; row < machine::kTextRows; ++row)
-        if (text_row_characters(row).find(text) != std::string::npos) return true;
+    // A wait-text asks at every retrace, and most rows stay as they were:
+    // each row's characters are rebuilt only when its character words change.
+    struct Row {
+        bool known = false;
+        std::uint16_t chars[machine::kTextColumns];
+        std::string text;
+    };
+    static Row rows[machine::kTextRows];
+    const std::uint16_t* screen = machine::text_screen().chars;
+    for (int r = 0; r < machine::kTextRows; ++r) {
+        Row& row = rows[r];
+        const std::uint16_t* words = screen + r * machine::kTextColumns;
+        if (!row.known || std::memcmp(row.chars, words, sizeof row.chars) != 0) {
+            std::memcpy(row.chars, words, sizeof row.chars);
+            row.text = text_row_characters(r);
+            row.known = true;
+        }
+        if (row.text.find(text) != std::string::npos) return true;
+    }
     return false;
 }
 

@@ -2,6 +2,8 @@
 #
 #   bin/quindel                                    the game (a distribution may
 #                                                  set CMAKE_INSTALL_BINDIR=games)
+#   lib/quindel/quindel-window.so                  its window host, loaded when a window
+#                                                  opens (QUINDEL_INSTALL_MODULEDIR)
 #   share/quindel/quindel.{FNT,C32,BGM}            its data (QUINDEL_INSTALL_DATADIR)
 #   share/applications/quindel.desktop             the desktop entry
 #   share/icons/hicolor/NxN/apps/quindel.png       the icon, 16 to 256
@@ -20,7 +22,10 @@ include(GNUInstallDirs)
 set(QUINDEL_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/quindel" CACHE STRING
     "Folder of the game's data files, under the prefix (Debian: share/games/quindel)")
 
-foreach(dir BINDIR DATADIR)
+set(QUINDEL_INSTALL_MODULEDIR "${CMAKE_INSTALL_LIBDIR}/quindel" CACHE STRING
+    "Folder of the game's window host module, under the prefix")
+
+foreach(dir BINDIR DATADIR MODULEDIR)
   set(full ${QUINDEL_INSTALL_${dir}})
   if(dir STREQUAL "BINDIR")
     set(full ${CMAKE_INSTALL_BINDIR})
@@ -32,8 +37,14 @@ foreach(dir BINDIR DATADIR)
 endforeach()
 file(RELATIVE_PATH QUINDEL_DATA_FROM_PROGRAM ${QUINDEL_FULL_BINDIR} ${QUINDEL_FULL_DATADIR})
 target_compile_definitions(quindel_shell PRIVATE QUINDEL_DATA_FROM_PROGRAM="${QUINDEL_DATA_FROM_PROGRAM}")
+file(RELATIVE_PATH QUINDEL_MODULE_FROM_PROGRAM ${QUINDEL_FULL_BINDIR} ${QUINDEL_FULL_MODULEDIR})
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/host/window_module.cpp PROPERTIES
+  COMPILE_DEFINITIONS QUINDEL_MODULE_FROM_PROGRAM="${QUINDEL_MODULE_FROM_PROGRAM}")
 
 install(TARGETS quindel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET quindel_window)
+  install(TARGETS quindel_window LIBRARY DESTINATION ${QUINDEL_INSTALL_MODULEDIR})
+endif()
 install(FILES ${DATA_FILES} DESTINATION ${QUINDEL_INSTALL_DATADIR})
 
 install(FILES ${CMAKE_SOURCE_DIR}/assets/quindel.desktop

@@ -90,6 +90,9 @@ GameFolder::GameFolder(const std::string& name, const GameCopy& copy)
         {kFont, "quindel.FNT"}, {kMusic, "quindel.BGM"}, {kPatterns, "quindel.C32"}};
     for (const auto& [kind, file] : files)
         if (copy.data & kind) fs::copy_file(build / file, path_ / file);
+    // The window host is a module the game loads from beside itself.
+    if (copy.program.empty() && fs::exists(build / "quindel-window.so"))
+        fs::copy_file(build / "quindel-window.so", path_ / "quindel-window.so");
 }
 
 Launch GameFolder::game_launch(const std::vector<std::string>& args) const {

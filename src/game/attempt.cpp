@@ -77,5 +77,9 @@ int attempt() {
             break;
         }
     }
+    // Nothing has looked at the tick that ended the countdown: the run's
+    // first pass judges what the player held then, as the unpaced loop
+    // judged it in its first passes.
+    snapshot_take();
     return attempt_run();
 }

@@ -170,6 +170,22 @@ TEST(Attempt, HeldButtonWithoutAStepCountsLostTicks) {
     EXPECT_EQ(pixel(folder / "lost.png", 150, 184), game_colour(5));
 }
 
+TEST(Attempt, ButtonPressedOnTheTickTheCountdownEndsIsJudgedByTheFirstPass) {
+    Folder folder("countdown-end");
+    const Outcome run = folder.play("countdown_end");
+    ASSERT_EQ(run.status, 0) << run.err;
+    // In zone 3 the left button makes no step: one lost tick, no false start.
+    const Screen lost(folder.read("lost_at_go.txt"));
+    EXPECT_EQ(lost.glyphs(13, 2, 3), "GO!");
+    EXPECT_EQ(lost.glyphs(11, 52, 10), "LOST=00001");
+    // In zone 1 it is the first step: the left foot out into zone 1.
+    EXPECT_EQ(pixel(folder / "step_at_go.png", 30, 100), game_colour(14));
+    EXPECT_EQ(pixel(folder / "step_at_go.png", 150, 100), game_colour(4));
+    const Screen crossing(folder.read("crossing.txt"));
+    EXPECT_EQ(crossing.glyphs(10, 52, 7), "GAIN=01");
+    EXPECT_EQ(crossing.glyphs(11, 52, 10), "LOST=00000");
+}
+
 TEST(Attempt, EscapeAtReadyEndsTheProgram) {
     Folder folder("escape-ready");
     const Outcome run = folder.play("escape_ready");

@@ -28,12 +28,14 @@ int component_at_brightness(int value, int brightness) {
 
 namespace display {
 namespace {
-std::uint32_t draw_count = 0;
+// Outside the kit's state on purpose: it never goes back (not even at
+// kit_reset), so a count a caller remembers cannot come round again.
+std::uint64_t draw_count = 0;
 }  // namespace
 void graphics_drawn() { ++draw_count; }
 }  // namespace display
 
-std::uint32_t graphics_draw_count() { return display::draw_count; }
+std::uint64_t graphics_draw_count() { return display::draw_count; }
 
 void graphics_start() {
     machine::graphics_display(true);

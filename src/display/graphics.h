@@ -17,6 +17,6 @@ void palette_show();
 // How many drawing operations have written the graphics page so far (any
 // fill, pattern or clear). Unchanged means every pixel is as it was, so a
 // caller need not paint again what it painted last.
-std::uint32_t graphics_draw_count();
+std::uint64_t graphics_draw_count();
 // Returns at the start of the next vertical retrace.
 void frame_wait();

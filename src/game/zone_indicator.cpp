@@ -11,7 +11,7 @@ constexpr int kPlayerZoneColour = 5;
 // drawing count just after it.
 struct Painted {
     int zone = 0;
-    std::uint32_t draw_count = 0;
+    std::uint64_t draw_count = 0;
 } painted;
 
 }  // namespace

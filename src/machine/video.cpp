@@ -77,14 +77,16 @@ bool text_cell_ink(int cell, std::uint8_t rows[16]) {
     return true;
 }
 
-void compose(std::uint32_t* rgb) {
+void compose_band(std::uint32_t* rgb, int band) {
+    static_assert(kBands == kTextRows, "a band is one text row");
     const Video& v = state.video;
     std::uint32_t colours[16];
     for (int i = 0; i < 16; ++i) colours[i] = v.graphics_on ? palette_rgb(v.palette[i]) : 0;
-    for (int y = 0; y < kScreenHeight; ++y)
+    const int y0 = band * kBandLines;
+    for (int y = y0; y < y0 + kBandLines; ++y)
         for (int x = 0; x < kScreenWidth; ++x) rgb[y * kScreenWidth + x] = colours[v.pixels[y][x] & 15];
 
-    for (int cell = 0; cell < kTextCells; ++cell) {
+    for (int cell = band * kTextColumns; cell < (band + 1) * kTextColumns; ++cell) {
         const std::uint8_t attr = state.text.attrs[cell];
         if (!(attr & kAttrVisible)) continue;
         std::uint8_t rows[16];
@@ -97,13 +99,16 @@ void compose(std::uint32_t* rgb) {
             for (auto& row : rows) row = ~row;
         const std::uint32_t ink = text_colour_rgb(attr >> 5);
         const int x0 = (cell % kTextColumns) * 8;
-        const int y0 = (cell / kTextColumns) * 16;
         for (int r = 0; r < 16; ++r) {
             std::uint32_t* line = rgb + (y0 + r) * kScreenWidth + x0;
             for (int b = 0; b < 8; ++b)
                 if (rows[r] & (0x80 >> b)) line[b] = ink;
         }
     }
+}
+
+void compose(std::uint32_t* rgb) {
+    for (int band = 0; band < kBands; ++band) compose_band(rgb, band);
 }
 
 }  // namespace machine

@@ -92,6 +92,13 @@ constexpr std::uint32_t palette_rgb(const std::uint8_t entry[3]) {
 // Composes graphics (through the palette, see palette_rgb) and the text
 // layer into 640x400 pixels of 0x00RRGGBB.
 void compose(std::uint32_t* rgb);
+// The screen in bands of one text row's height: a band's picture depends only
+// on its own lines of video memory, its own text row, the palette and the
+// user-defined characters, so a host can recompose just the bands that changed.
+constexpr int kBandLines = 16;
+constexpr int kBands = kScreenHeight / kBandLines;
+// Composes band `band` (lines band*16 .. band*16+15) into those lines of `rgb`.
+void compose_band(std::uint32_t* rgb, int band);
 
 // The ink of one text cell as 16 rows of 8 bits (MSB leftmost), before the
 // attribute's effects; false when the cell shows nothing.

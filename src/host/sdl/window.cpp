@@ -13,6 +13,7 @@
 
 #include "host/common/user_dirs.h"
 #include "host/sdl/bare_x11.h"
+#include "host/sdl/renderer.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/window_icon.h"
 #include "host/sdl/x11_watch.h"
@@ -27,22 +28,6 @@ constexpr int kH = machine::kScreenHeight;
 // A display slower than the game's 56.42 Hz cannot wait for its refresh at
 // every frame without falling behind.
 constexpr int kVsyncMinHz = 57;
-
-// True for OpenGL done in software (no graphics card, a virtual machine, a
-// virtual X server): there SDL's own software renderer shows a frame for a
-// twentieth of the CPU.
-bool renderer_is_software_gl(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
-    using GetString = const unsigned char* (*)(unsigned);
-    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    constexpr unsigned kGlRenderer = 0x1F01;
-    const auto* name = get_string ? reinterpret_cast<const char*>(get_string(kGlRenderer)) : nullptr;
-    if (!name) return false;
-    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
-        if (std::strstr(name, soft)) return true;
-    return false;
-}
 
 [[noreturn]] void cannot_open(const char* what) {
     throw HostExit(1, std::string("cannot open a window: ") + what +
@@ -94,16 +79,7 @@ void SdlHost::window_open() {
     SDL_DisplayMode mode{};
     win_.vsync = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(win_.window), &mode) == 0 &&
                  mode.refresh_rate >= kVsyncMinHz;
-    win_.renderer = SDL_CreateRenderer(win_.window, -1, win_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    if (win_.renderer && !std::getenv("SDL_RENDER_DRIVER") && renderer_is_software_gl(win_.renderer)) {
-        SDL_DestroyRenderer(win_.renderer);
-        win_.renderer = nullptr;
-    }
-    if (!win_.renderer) {
-        // Straight to the window, not through OpenGL again.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        win_.renderer = SDL_CreateRenderer(win_.window, -1, SDL_RENDERER_SOFTWARE);
-    }
+    win_.renderer = renderer_open(win_.window, win_.vsync);
     if (!win_.renderer) cannot_open(SDL_GetError());
     // Only now: a renderer may have made the window anew, without them.
     // Smaller, and the lettering's 16-dot glyphs lose rows: digits misread.

@@ -13,6 +13,7 @@
 #include "machine/clock.h"
 #include "music/music.h"
 #include "music/player.h"
+#include "spread.h"
 #include "support/folders.h"
 
 namespace {
@@ -71,27 +72,21 @@ int main() {
     const test_support::TestFolder folder("bench-music-sequencer");
     folder.write("song.bgm", kSong);
     const std::string path = (folder / "song.bgm").string();
-    // Best of several runs: the least disturbed by the rest of the system.
-    Run best_music, best_idle;
-    best_music.seconds = best_idle.seconds = 1e9;
+    // Each run plays the minute with and without the music, side by side;
+    // the difference is the sequencer's own share.
+    std::vector<double> shares;
+    Run last;
     for (int i = 0; i < 7; ++i) {
         const Run m = play(path, true);
-        if (m.seconds < best_music.seconds) best_music = m;
         const Run idle = play(path, false);
-        if (idle.seconds < best_idle.seconds) best_idle = idle;
+        shares.push_back(std::max(0.0, m.seconds - idle.seconds) / kPlayedSeconds * 100);
+        last = m;
     }
 
-    const double share = std::max(0.0, best_music.seconds - best_idle.seconds) / kPlayedSeconds;
-    const double total_share = best_music.seconds / kPlayedSeconds;
     std::printf("music sequencer at tempo 240, three voices, %.0f s played: %llu timer ticks, "
-                "%zu beeper changes\n",
-                kPlayedSeconds, static_cast<unsigned long long>(best_music.ticks),
-                best_music.beeper_changes);
-    std::printf("  wall time %.3f ms (machine without music %.3f ms)\n",
-                best_music.seconds * 1e3, best_idle.seconds * 1e3);
-    std::printf("figure: %.5f%% of real time (with the machine's own delivery: %.5f%%)\n",
-                share * 100, total_share * 100);
-    std::printf("target: %.3f%%\n", kTarget * 100);
-    std::printf("ratio: %.4f (figure / target; below 1 meets it)\n", share / kTarget);
-    return share < kTarget ? 0 : 1;
+                "%zu beeper changes, 7 runs\n",
+                kPlayedSeconds, static_cast<unsigned long long>(last.ticks), last.beeper_changes);
+    const bool ok = bench::figure_print("music sequencer at tempo 240, three voices, share of real time",
+                                        bench::spread_of(shares), "%", bench::Goal::kBelow, kTarget * 100);
+    return ok ? 0 : 1;
 }

@@ -1,10 +1,13 @@
 // Every benchmark in one table: runs the other bench_* programs beside this
-// one, takes the figures and targets they print, and adds the whole-session
-// figure: the opening and ten attempts played headless, machine time against
-// wall time, and the session's peak memory.
+// one, takes the figures and targets they print (min / median / max where
+// they give them), and adds the headless figures of the real program as a
+// whole process, each in several runs: the session (the opening and ten
+// attempts) as machine time against wall time, its peak memory, and the
+// time from start to "READY!" with SHIFT held.
 //
 //   bench_report            the table, as Markdown
-//   bench_report --session SCRIPT RESULT   (used by the report itself)
+//   bench_report --session SCRIPT RESULT   (used by the report itself: the
+//                           session's machine time, in this process)
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +25,7 @@
 
 #include "host/host.h"
 #include "machine/clock.h"
+#include "spread.h"
 #include "support/folders.h"
 #include "support/launch.h"
 #include "support/walk.h"
@@ -40,12 +44,13 @@ enum class Target {
 struct Row {
     std::string source;  // the benchmark that measured it
     std::string what;
-    double figure = 0;
+    double figure = 0;  // the median where the benchmark gives a spread
+    double min = NAN, max = NAN;
     std::string unit;
     Target kind = Target::kFloor;
     double target = 0;
     std::string target_text;  // as the benchmark wrote it, when it did
-    int verdict = -1;         // the benchmark's own: 1 met, 0 missed, -1 none given
+    int verdict = -1;  // the benchmark's own: 1 met, 0 missed, -1 none given, -2 no target
 
     // How well the figure meets its target: 1 or more meets it (for a
     // figure that should come near its target, the figure over the target).
@@ -58,6 +63,7 @@ struct Row {
         }
         return 0;
     }
+    bool has_target() const { return verdict != -2; }
     bool met() const { return verdict >= 0 ? verdict == 1 : ratio() >= 1.0; }
     std::string target_shown() const;
 };
@@ -76,6 +82,8 @@ std::string trim(const std::string& s) {
 //   ratio: R (... below 1 meets it)
 // or, indented, with the benchmark's own verdict:
 //   WHAT  FIGURE UNIT  target < TARGET  ok|MISSED   (also >, |x| <, or a bare value)
+// or, the same with a spread over runs (bench/spread.h), "-" for no target:
+//   WHAT  min A  median B  max C  UNIT  target SPEC  ok|MISSED|-
 std::vector<Row> rows_parse(const std::string& source, const std::string& output) {
     static const std::regex one_line(
         R"(^(.*\S)\s+([0-9.eE+-]+)\s*(\S*)\s*/\s*target\s*(>=|<=)\s*([0-9.eE+-]+).*/\s*ratio.*$)");
@@ -84,6 +92,8 @@ std::vector<Row> rows_parse(const std::string& source, const std::string& output
     static const std::regex ratio_line(R"(^ratio:.*$)");
     static const std::regex verdict_line(
         R"(^\s+(.*\S)\s+(-?[0-9.eE+]+|-?nan|-?inf)\s+(\S*)\s+target\s+(.*\S)\s+(ok|MISSED)\s*$)");
+    static const std::regex spread_line(
+        R"(^\s+(.*\S)\s+min\s+(\S+)\s+median\s+(\S+)\s+max\s+(\S+)\s+(\S*)\s+target\s+(.*\S)\s+(ok|MISSED|-)\s*$)");
     static const std::regex target_spec(R"(^(\|x\|\s*<|<|>)?\s*(-?[0-9.eE+]+)$)");
     std::vector<Row> rows;
     std::istringstream in(output);
@@ -92,11 +102,26 @@ std::vector<Row> rows_parse(const std::string& source, const std::string& output
     bool in_block = false;
     std::smatch m;
     while (std::getline(in, line)) {
-        if (std::regex_match(line, m, one_line)) {
-            rows.push_back({source, trim(m[1]), std::stod(m[2]), m[3],
+        if (std::regex_match(line, m, spread_line)) {
+            Row row{source, trim(m[1]), std::stod(m[3]), std::stod(m[2]), std::stod(m[4]), m[5], Target::kNear, 0,
+                    m[6], m[7] == "ok" ? 1 : m[7] == "-" ? -2 : 0};
+            std::smatch t;
+            const std::string spec = m[6];
+            if (std::regex_match(spec, t, target_spec)) {
+                row.target = std::stod(t[2]);
+                const std::string op = t[1];
+                row.kind = op.empty() ? Target::kNear
+                           : op == ">" ? Target::kFloor
+                           : op == "<" ? Target::kCeiling
+                                       : Target::kMagnitude;
+            }
+            if (row.verdict == -2) row.target_text = "-";
+            rows.push_back(row);
+        } else if (std::regex_match(line, m, one_line)) {
+            rows.push_back({source, trim(m[1]), std::stod(m[2]), NAN, NAN, m[3],
                             m[4] == ">=" ? Target::kFloor : Target::kCeiling, std::stod(m[5]), "", -1});
         } else if (std::regex_match(line, m, verdict_line)) {
-            Row row{source, trim(m[1]), std::stod(m[2]), m[3], Target::kNear, 0, m[4], m[5] == "ok"};
+            Row row{source, trim(m[1]), std::stod(m[2]), NAN, NAN, m[3], Target::kNear, 0, m[4], m[5] == "ok"};
             std::smatch t;
             const std::string spec = m[4];
             if (std::regex_match(spec, t, target_spec)) {
@@ -109,7 +134,7 @@ std::vector<Row> rows_parse(const std::string& source, const std::string& output
             }
             rows.push_back(row);
         } else if (std::regex_match(line, m, figure_line)) {
-            block = Row{source, heading, std::stod(m[1]), m[2], Target::kFloor, 0, "", -1};
+            block = Row{source, heading, std::stod(m[1]), NAN, NAN, m[2], Target::kFloor, 0, "", -1};
             in_block = true;
         } else if (in_block && std::regex_match(line, m, target_line)) {
             block.target = std::stod(m[1]);
@@ -155,25 +180,60 @@ int session_child(const char* script, const char* result, char* self) {
     return status;
 }
 
-// Runs the session in a copy of this program named like the game, beside
-// the game's data files, so it loads them as the game does.
+Row spread_row(const std::string& what, const std::vector<double>& values, const char* unit, Target kind,
+               double target) {
+    const bench::Spread s = bench::spread_of(values);
+    return {"bench_report", what, s.median, s.min, s.max, unit, kind, target, "", -1};
+}
+
+// The game's own figures, headless: the real program as a player runs it,
+// a whole process each time, in a folder of its own beside its data files.
+// The session's machine time is deterministic; it is taken once from a
+// copy of this program, named like the game beside the game's data files,
+// that plays the same script in its own process.
 bool session_measure(const fs::path& self, std::vector<Row>& rows) {
-    const test_support::GameFolder folder("bench-session", {test_support::kAllData, "", self});
-    folder.write("session.script", session_script());
+    constexpr int kRuns = 10;
+    const test_support::GameFolder measure("bench-session", {test_support::kAllData, "", self});
+    measure.write("session.script", session_script());
     const test_support::Outcome outcome =
-        folder.run({"--session", (folder / "session.script").string(), (folder / "result.txt").string()});
-    double machine_seconds = 0, wall = 0;
+        measure.run({"--session", (measure / "session.script").string(), (measure / "result.txt").string()});
+    double machine_seconds = 0, in_process_wall = 0;
     int game_status = -1;
-    std::ifstream(folder / "result.txt") >> machine_seconds >> wall >> game_status;
-    if (outcome.status != 0 || game_status != 0 || wall <= 0) {
+    std::ifstream(measure / "result.txt") >> machine_seconds >> in_process_wall >> game_status;
+    if (outcome.status != 0 || game_status != 0 || machine_seconds <= 0) {
         std::fprintf(stderr, "bench_report: the session did not play through (status %d)\n", outcome.status);
         return false;
     }
-    std::printf("session: %.1f s of machine time in %.3f s\n\n", machine_seconds, wall);
-    rows.push_back({"bench_report", "session (opening, 10 attempts): times faster than real time",
-                    machine_seconds / wall, "x", Target::kFloor, 1000, "", -1});
-    rows.push_back({"bench_report", "session (opening, 10 attempts): peak memory",
-                    outcome.max_rss_kb / 1024.0, "MB", Target::kCeiling, 32, "", -1});
+
+    const test_support::GameFolder game("bench-game");
+    game.write("session.script", session_script());
+    game.write("ready.script", "shift down\nwait-text READY!\n");
+    // Wall time and peak memory of one whole run.
+    const auto whole_run = [&](const char* script) {
+        const auto start = std::chrono::steady_clock::now();
+        const test_support::Outcome run = game.run({"--headless", "--script", (game / script).string()});
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return std::pair{run.status == 0 ? wall : NAN, run.max_rss_kb / 1024.0};
+    };
+    std::vector<double> speed, memory, ready_ms;
+    for (int i = 0; i < kRuns; ++i) {
+        const auto session = whole_run("session.script");
+        const auto ready = whole_run("ready.script");
+        if (std::isnan(session.first) || std::isnan(ready.first)) {
+            std::fprintf(stderr, "bench_report: a headless run of the game failed\n");
+            return false;
+        }
+        speed.push_back(machine_seconds / session.first);
+        memory.push_back(session.second);
+        ready_ms.push_back(ready.first * 1000);
+    }
+    std::printf("session: %.1f s of machine time, %d runs\n\n", machine_seconds, kRuns);
+    rows.push_back(spread_row("headless session (opening, 10 attempts), whole process: times faster than real time",
+                              speed, "x", Target::kFloor, 3000));
+    rows.push_back(spread_row("headless session (opening, 10 attempts), whole process: peak memory", memory, "MB",
+                              Target::kCeiling, 32));
+    rows.push_back(spread_row("headless start to READY! with SHIFT, whole process", ready_ms, "ms",
+                              Target::kCeiling, 12));
     return true;
 }
 
@@ -194,6 +254,7 @@ std::string number(double v) {
 }
 
 std::string Row::target_shown() const {
+    if (target_text == "-") return "-";
     if (!target_text.empty()) return target_text + " " + unit;
     return std::string(kind == Target::kFloor ? ">= " : "<= ") + number(target) + " " + unit;
 }
@@ -241,18 +302,21 @@ int main(int argc, char** argv) {
     const bool session_ok = session_measure(self, rows);
 
     std::printf("Machine: %s, %u threads\n\n", cpu_model().c_str(), std::thread::hardware_concurrency());
-    std::printf("| benchmark | figure | value | target | ratio |\n|---|---|---|---|---|\n");
-    int met_count = 0;
+    std::printf("| benchmark | figure | min | median | max | target | ratio |\n|---|---|---|---|---|---|---|\n");
+    int met_count = 0, target_count = 0;
+    const auto value = [](double v) { return std::isnan(v) ? std::string("-") : number(v); };
     for (const Row& r : rows) {
-        const bool met = r.met();
+        const bool met = r.has_target() && r.met();
         met_count += met;
-        std::printf("| %s | %s | %s %s | %s | %s%s |\n", r.source.c_str(), cell(r.what).c_str(),
-                    number(r.figure).c_str(), r.unit.c_str(), cell(r.target_shown()).c_str(),
-                    ratio_shown(r).c_str(), met ? "" : " (missed)");
+        target_count += r.has_target();
+        std::printf("| %s | %s | %s | %s %s | %s | %s | %s%s |\n", r.source.c_str(), cell(r.what).c_str(),
+                    value(r.min).c_str(), number(r.figure).c_str(), r.unit.c_str(), value(r.max).c_str(),
+                    cell(r.target_shown()).c_str(), r.has_target() ? ratio_shown(r).c_str() : "-",
+                    met || !r.has_target() ? "" : " (missed)");
     }
-    std::printf("\n%d of %zu targets met (ratio: how far a figure meets its target, 1 or more "
-                "meets it; for a figure that should come near its target, the figure over it).\n",
-                met_count, rows.size());
+    std::printf("\n%d of %d targets met at the median (ratio: how far the median meets its target, 1 or "
+                "more meets it; for a figure that should come near its target, the figure over it).\n",
+                met_count, target_count);
     // A missed target shows in the table; only a benchmark that could not
     // run is a failure of the report.
     return session_ok ? 0 : 1;

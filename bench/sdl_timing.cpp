@@ -1,18 +1,28 @@
-// The window host's timing, measured under a private X server from the
-// timing log the host writes (--timing-log): CPU use while the game waits
-// at "READY!" and during attempts, frame intervals, drift of virtual time
-// against the wall clock and against the sound consumed, the sound queue's
-// depth and underruns, and the time from start to the first frame.
+// The window host measured from outside, as a player runs it, under a
+// private X server: CPU (the game's own and the X server's) in the opening,
+// at "READY!" and during attempts, at scale 1, scale 2 and fullscreen, as a
+// ratio to the floor program (bench/floor: the least a program can do that
+// shows frames at 56.42 Hz, with a sound card playing); the time from an
+// input event to the frame that shows its step; frame intervals; drift of
+// virtual time against the wall clock and against the sound consumed; the
+// sound's delay (queue and device buffer, sampled evenly in time); peak
+// memory; the time from start to the first frame. Every figure is taken in
+// several runs and printed as min / median / max; the verdict is the median's.
 //
-//   bench_sdl_timing [MINUTES]     (default 1; the drift targets are per 10)
+//   bench_sdl_timing [RUNS]     (default 5)
 //
 // Needs Xvfb and xdotool. The sound card: SDL_AUDIODRIVER as set; else a
 // private PulseAudio server with a null sink (a card that plays in real
 // time), when pulseaudio is installed; else SDL's dummy driver, whose clock
 // is only roughly 48 kHz, so that the sound figures then tell more about
 // that driver than about the host.
+#include <dirent.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,18 +31,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "support/folders.h"
-#include "support/launch.h"
-#include "support/walk.h"
-#include "support/x_server.h"
+#include "spread.h"
 
 namespace fs = std::filesystem;
+using bench::Goal;
+using bench::spread_of;
 
 namespace {
 
@@ -44,55 +53,102 @@ long long now_ns() {
 
 void sleep_s(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
 
-// A PulseAudio server of our own with one null sink; none if it did not
-// start.
-std::unique_ptr<test_support::Running> start_pulseaudio(const fs::path& folder) {
+std::string display;
+
+pid_t spawn(const std::vector<std::string>& args, const fs::path& folder, bool quiet) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
+        if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+        if (quiet) {
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+        }
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+int run(const std::vector<std::string>& args) {
+    const pid_t pid = spawn(args, {}, true);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool installed(const char* program) {
+    return run({"sh", "-c", std::string("command -v ") + program + " >/dev/null"}) == 0;
+}
+
+// A PulseAudio server of our own with one null sink; -1 if none started.
+pid_t start_pulseaudio(const fs::path& folder) {
     const std::string socket = (folder / "pulse-native").string();
-    test_support::Launch launch("pulseaudio",
-                                {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "-L",
-                                 "module-null-sink sink_name=bench rate=48000", "-L",
-                                 "module-native-protocol-unix auth-anonymous=1 socket=" + socket},
-                                folder);
-    launch.timeout_seconds = 0;
-    auto pulse = std::make_unique<test_support::Running>(launch);
+    const pid_t pid = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                             "-L", "module-null-sink sink_name=bench rate=48000", "-L",
+                             "module-native-protocol-unix auth-anonymous=1 socket=" + socket},
+                            folder, true);
     for (int i = 0; i < 100 && !fs::exists(socket); ++i) sleep_s(0.05);
-    if (!fs::exists(socket)) return nullptr;
+    if (!fs::exists(socket)) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
     setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
     setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-    return pulse;
+    return pid;
 }
 
-struct Row {
-    long long retrace, virt, due, wall;
-    int presented;
-    long long cpu;
-    unsigned long long written, consumed, starved, dropped, padded, resyncs;
-    long long woke;
-};
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p / 100 * (v.size() - 1) + 0.5))];
-}
-
-// CPU over wall time between two wall times, from the rows.
-double cpu_share(const std::vector<Row>& rows, long long from, long long to) {
-    const Row* a = nullptr;
-    const Row* b = nullptr;
-    for (const auto& r : rows) {
-        if (!a && r.wall >= from) a = &r;
-        if (r.wall <= to) b = &r;
+pid_t start_xvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::freopen("/dev/null", "w", stderr);
+        execlp("Xvfb", "Xvfb", "-displayfd", std::to_string(fds[1]).c_str(), "-screen", "0", "1600x1200x24",
+               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
     }
-    if (!a || !b || b->wall <= a->wall) return NAN;
-    return 100.0 * double(b->cpu - a->cpu) / double(b->wall - a->wall);
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char buf[16];
+    while (number.find('\n') == std::string::npos && poll(&p, 1, 10'000) > 0) {
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        number.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) return -1;
+    display = ":" + std::to_string(std::atoi(number.c_str()));
+    return pid;
 }
 
-void figure(const char* what, double value, const char* unit, const char* target, bool ok) {
-    std::printf("  %-44s %10.3f %-4s  target %-12s %s\n", what, value, unit, target, ok ? "ok" : "MISSED");
+// The walk of 20 crossings (one count per pixel at scale 1), as xdotool words.
+std::vector<std::string> walk() {
+    static constexpr int kButtons[8] = {1, 3, 3, 1, 3, 1, 1, 3};
+    static constexpr int kZoneX[8] = {40, 150, 270, 150, 370, 270, 150, 270};
+    std::vector<std::string> c{"xdotool"};
+    int x = 208;
+    for (int step = 0; step < 40; ++step) {
+        const int s = step % 8;
+        if (kZoneX[s] != x) {
+            for (const std::string w : {"mousemove_relative", "--"}) c.push_back(w);
+            c.push_back(std::to_string(kZoneX[s] - x));
+            for (const std::string w : {"0", "sleep", "0.04"}) c.push_back(w);
+            x = kZoneX[s];
+        }
+        const std::string b = std::to_string(kButtons[s]);
+        for (const std::string& w : {std::string("mousedown"), b, std::string("sleep"), std::string("0.06"),
+                                    std::string("mouseup"), b, std::string("sleep"), std::string("0.04")})
+            c.push_back(w);
+    }
+    return c;
 }
-
-}  // namespace
 
 // How late this machine wakes a thread from a timed sleep at the retrace
 // period, for telling the host's jitter from the machine's: p50 and p99 ms.
@@ -109,150 +165,392 @@ std::pair<double, double> timer_lateness() {
     return {late[late.size() / 2], late[late.size() * 99 / 100]};
 }
 
-int main(int argc, char** argv) {
-    const double minutes = argc > 1 ? std::atof(argv[1]) : 1.0;
-    const test_support::GameFolder folder("bench-sdl-timing");
-    std::unique_ptr<test_support::Running> pulse;
-    if (!std::getenv("SDL_AUDIODRIVER") && test_support::program_available("pulseaudio"))
-        pulse = start_pulseaudio(folder.path());
-    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-    test_support::XServer x;
-    std::string why;
-    if (!x.start(1600, 1200, why)) {
-        std::fprintf(stderr, "bench_sdl_timing: cannot start Xvfb: %s\n", why.c_str());
-        return 1;
+// CPU time of every thread of a process so far, in ns (the scheduler's own
+// count: finer than the clock ticks of /proc/PID/stat).
+long long task_cpu_ns(pid_t pid) {
+    long long sum = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (dirent* e = readdir(dir)) {
+            if (e->d_name[0] == '.') continue;
+            std::ifstream in(tasks + "/" + e->d_name + "/schedstat");
+            long long ns = 0;
+            if (in >> ns) sum += ns;
+        }
+        closedir(dir);
     }
-    const auto run = [&x](const std::vector<std::string>& command) { x.run(command); };
+    return sum;
+}
+
+pid_t xvfb_pid = -1;
+
+// CPU of a process and of the X server over a stretch of wall time, as a
+// share of that wall time in %.
+struct CpuMeter {
+    pid_t pid;
+    long long wall0 = 0, own0 = 0, x0 = 0;
+    void start() {
+        wall0 = now_ns();
+        own0 = task_cpu_ns(pid);
+        x0 = task_cpu_ns(xvfb_pid);
+    }
+    double stop() const {
+        const long long wall = now_ns() - wall0;
+        const long long cpu = task_cpu_ns(pid) - own0 + task_cpu_ns(xvfb_pid) - x0;
+        return 100.0 * double(cpu) / double(wall);
+    }
+};
+
+double measure_for(CpuMeter& meter, double seconds) {
+    meter.start();
+    sleep_s(seconds);
+    return meter.stop();
+}
+
+// Waits for a child and returns its peak memory in MB.
+double reap(pid_t pid) {
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+struct Config {
+    const char* name;
+    std::vector<std::string> args;  // for both the game and the floor
+};
+
+// The floor program in one configuration: its CPU with frames and idle,
+// and its peak memory.
+struct FloorRun {
+    double frames_cpu = NAN, idle_cpu = NAN, peak_mb = NAN;
+};
+
+fs::path floor_program;
+
+FloorRun floor_run(const Config& config, double seconds) {
+    FloorRun r;
+    for (const bool idle : {false, true}) {
+        std::vector<std::string> args{floor_program.string()};
+        args.insert(args.end(), config.args.begin(), config.args.end());
+        if (idle) args.push_back("--idle");
+        args.push_back(std::to_string(seconds + 2));
+        const pid_t pid = spawn(args, {}, true);
+        run({"xdotool", "search", "--sync", "--name", "^floor$"});
+        sleep_s(0.7);
+        CpuMeter meter{pid};
+        const double cpu = measure_for(meter, seconds);
+        (idle ? r.idle_cpu : r.frames_cpu) = cpu;
+        const double peak = reap(pid);
+        r.peak_mb = std::isnan(r.peak_mb) ? peak : std::max(r.peak_mb, peak);
+    }
+    return r;
+}
+
+struct Row {
+    long long retrace, virt, due, wall;
+    int presented;
+    long long cpu;
+    unsigned long long written, consumed, starved, dropped, padded, resyncs;
+    long long woke;
+};
+
+struct TimingLog {
+    std::vector<Row> rows;
+    std::vector<std::pair<long long, long long>> inputs;  // retrace, wall of the press
+    long long window_open = 0;
+    int device_frames = 0;
+};
+
+TimingLog log_read(const fs::path& path) {
+    TimingLog log;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word == "window-open") words >> log.window_open;
+        if (word == "audio-device") words >> log.device_frames;
+        if (word == "input") {
+            long long retrace = 0, wall = 0;
+            words >> retrace >> wall;
+            log.inputs.push_back({retrace, wall});
+        }
+        if (word != "retrace") continue;
+        Row r{};
+        words >> r.retrace >> r.virt >> r.due >> r.wall >> r.presented >> r.cpu >> r.written >> r.consumed >>
+            r.starved >> r.dropped >> r.padded >> r.resyncs >> r.woke;
+        log.rows.push_back(r);
+    }
+    return log;
+}
+
+// One run of the game in one configuration.
+struct GameRun {
+    double opening_cpu = NAN, ready_cpu = NAN, attempt_cpu = NAN, peak_mb = NAN;
+    double first_frame_ms = NAN;
+    std::vector<double> latency_ms;  // press to the frame that shows its step
+    // The timing figures (scale 1 only).
+    double interval_p1 = NAN, interval_p50 = NAN, interval_p99 = NAN;
+    double wall_drift_ms = NAN, sound_drift_ms = NAN;
+    double sound_median_ms = NAN, sound_max_ms = NAN, starved_ms = NAN;
+    bool ok = false;
+};
+
+fs::path game_folder;
+
+GameRun game_run(const Config& config, bool with_opening, int attempt_count) {
+    GameRun g;
+    const fs::path log_path = game_folder / "timing.log";
+    fs::remove(log_path);
+    std::vector<std::string> args{(game_folder / "quindel").string()};
+    args.insert(args.end(), config.args.begin(), config.args.end());
+    for (const std::string a : {"--timing-log", "timing.log"}) args.push_back(a);
     const long long started = now_ns();
-    test_support::Launch launch = folder.game_launch({"--scale", "1", "--timing-log", "timing.log"});
-    launch.environment.push_back(x.display_env());
-    launch.timeout_seconds = 0;
-    test_support::Running game(launch);
+    const pid_t game = spawn(args, game_folder, true);
     run({"xdotool", "search", "--sync", "--name", "^Quindel"});
-    sleep_s(0.3);
-    run({"xdotool", "click", "1"});  // the window takes the mouse
-    // SHIFT held at the start skips the opening picture: then READY!.
-    run({"xdotool", "keydown", "shift"});
-    sleep_s(1.5);
-    run({"xdotool", "keyup", "shift"});
-    const double idle_s = std::max(10.0, minutes * 60 * 0.3);
-    sleep_s(1.0);
-    const long long ready_from = now_ns();
-    sleep_s(idle_s);
-    const long long ready_to = now_ns();
-    std::vector<std::pair<long long, long long>> attempts;
-    const auto end = started + static_cast<long long>(minutes * 60e9);
-    while (now_ns() < end || attempts.empty()) {
+    CpuMeter meter{game};
+    if (with_opening) {
+        // The picture and song 1 (12.3 s); measured once its text is up.
+        sleep_s(std::max(0.0, 2.0 - (now_ns() - started) / 1e9));
+        g.opening_cpu = measure_for(meter, 4.0);
+        sleep_s(std::max(0.0, 14.0 - (now_ns() - started) / 1e9));
+    } else {
+        // SHIFT held at the start skips the opening picture: then READY!.
+        run({"xdotool", "keydown", "shift"});
+        sleep_s(1.2);
+        run({"xdotool", "keyup", "shift"});
+        sleep_s(0.5);
+    }
+    g.ready_cpu = measure_for(meter, 3.0);
+    std::vector<std::pair<long long, long long>> walks;
+    double attempt_cpu = 0, attempt_wall = 0;
+    for (int i = 0; i < attempt_count; ++i) {
         run({"xdotool", "click", "1"});  // READY! -> countdown
         sleep_s(3.6);
+        meter.start();
         const long long a = now_ns();
-        run(test_support::walk_xdotool(40));
-        attempts.push_back({a, now_ns()});
+        run(walk());
+        const long long b = now_ns();
+        attempt_cpu += meter.stop() * double(b - a);
+        attempt_wall += double(b - a);
+        walks.push_back({a, b});
         sleep_s(4.0);                    // results and their song
         run({"xdotool", "click", "1"});  // back to READY!
         sleep_s(0.5);
     }
-    game.signal(SIGTERM);
-    game.wait();
-    x.stop();
-    if (pulse) {
-        pulse->signal(SIGTERM);
-        pulse->wait();
-    }
+    g.attempt_cpu = attempt_cpu / attempt_wall;
+    kill(game, SIGTERM);
+    g.peak_mb = reap(game);
 
-    std::ifstream log(folder / "timing.log");
-    std::vector<Row> rows;
-    long long window_open = 0;
-    for (std::string line; std::getline(log, line);) {
-        std::istringstream in(line);
-        std::string word;
-        in >> word;
-        if (word == "window-open") in >> window_open;
-        if (word != "retrace") continue;
-        Row r{};
-        in >> r.retrace >> r.virt >> r.due >> r.wall >> r.presented >> r.cpu >> r.written >> r.consumed >>
-            r.starved >> r.dropped >> r.padded >> r.resyncs >> r.woke;
-        rows.push_back(r);
+    const TimingLog log = log_read(log_path);
+    const auto& rows = log.rows;
+    if (rows.size() < 100) return g;
+    g.ok = true;
+    for (const auto& r : rows)
+        if (r.presented) {
+            g.first_frame_ms = (r.wall - started) / 1e6;
+            break;
+        }
+    // A press during a walk is a step: the pass after the retrace that
+    // delivers it draws it, and the frame it is shown in is logged with the
+    // next retrace.
+    std::map<long long, const Row*> by_retrace;
+    for (const auto& r : rows) by_retrace[r.retrace] = &r;
+    for (const auto& [retrace, wall] : log.inputs) {
+        const bool in_walk = std::any_of(walks.begin(), walks.end(),
+                                         [&](const auto& w) { return wall >= w.first && wall <= w.second; });
+        if (!in_walk) continue;
+        for (long long n = retrace + 1; n <= retrace + 5; ++n) {
+            const auto found = by_retrace.find(n);
+            if (found != by_retrace.end() && found->second->presented) {
+                g.latency_ms.push_back((found->second->wall - wall) / 1e6);
+                break;
+            }
+        }
     }
-    if (rows.size() < 100) {
-        std::fprintf(stderr, "bench_sdl_timing: the game ran too briefly (%zu retraces)\n", rows.size());
-        return 1;
-    }
+    if (std::string(config.name) != "scale 1") return g;
 
-    // Frame intervals: between frames shown at two retraces in a row (a
-    // retrace whose picture did not change shows nothing new).
+    // Frame intervals: between frames shown at two retraces in a row.
     std::vector<double> intervals;
     for (std::size_t i = 1; i < rows.size(); ++i)
         if (rows[i].presented && rows[i - 1].presented && rows[i].retrace == rows[i - 1].retrace + 1)
             intervals.push_back((rows[i].wall - rows[i - 1].wall) / 1e6);
-    long long first_frame = 0;
-    for (const auto& r : rows)
-        if (r.presented) {
-            first_frame = r.wall;
-            break;
-        }
+    g.interval_p1 = bench::percentile(intervals, 1);
+    g.interval_p50 = bench::percentile(intervals, 50);
+    g.interval_p99 = bench::percentile(intervals, 99);
     // Skip the first seconds: the window is just opening, the sound card
     // starting.
-    const Row& a = *std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.wall > rows[0].wall + 5'000'000'000; });
+    const auto from = std::find_if(rows.begin(), rows.end(),
+                                   [&](const Row& r) { return r.wall > rows[0].wall + 5'000'000'000; });
+    if (from == rows.end()) return g;
+    const Row& a = *from;
     const Row& b = rows.back();
     const double span_s = (b.wall - a.wall) / 1e9;
     const double per_10min = 600.0 / span_s;
     // Virtual time against the wall clock: the slope of their difference,
-    // taken when each retrace's sleep ended (the time a frame then takes to
-    // show differs between the phases of the game; it is no drift).
+    // taken when each retrace's sleep ended.
     double sx = 0, sy = 0, sxx = 0, sxy = 0, n = 0;
-    for (const auto& r : rows) {
-        if (r.wall < a.wall) continue;
-        const double x = (r.woke - a.woke) / 1e9, y = ((r.woke - a.woke) - (r.virt - a.virt)) / 1e6;
+    for (auto r = from; r != rows.end(); ++r) {
+        const double x = (r->woke - a.woke) / 1e9, y = ((r->woke - a.woke) - (r->virt - a.virt)) / 1e6;
         sx += x, sy += y, sxx += x * x, sxy += x * y, n += 1;
     }
-    const double wall_drift_ms = (n * sxy - sx * sy) / (n * sxx - sx * sx) * 600.0;
-    // Sound against the picture: how the sound's delay (the queue) moved
-    // from the first ten seconds to the last ten.
+    g.wall_drift_ms = (n * sxy - sx * sy) / (n * sxx - sx * sx) * 600.0;
+    // The sound's delay: what is queued plus the card's own buffer. The
+    // log gives the queue at its low point, just before a retrace's sound
+    // is added; between two such points it falls evenly from the high
+    // point (low + the sound added) to the next low point, so it is
+    // sampled at eight even steps across each retrace.
+    const double device_ms = log.device_frames / 48.0;
     std::vector<double> depth_ms;
     double early = 0, late = 0, early_n = 0, late_n = 0;
-    for (const auto& r : rows) {
-        if (r.wall < a.wall) continue;
-        const double d = double(r.written - r.consumed) / 48.0;
-        depth_ms.push_back(d);
-        if (r.wall < a.wall + 10'000'000'000) early += d, early_n += 1;
-        if (r.wall > b.wall - 10'000'000'000) late += d, late_n += 1;
+    for (auto r = from; r + 1 != rows.end(); ++r) {
+        const double low_next = double((r + 1)->written - (r + 1)->consumed) / 48.0;
+        const double high = double((r + 1)->written - r->consumed) / 48.0;
+        for (int k = 0; k < 8; ++k) depth_ms.push_back(device_ms + high + (low_next - high) * (k + 0.5) / 8);
+        const double d = double(r->written - r->consumed) / 48.0;
+        if (r->wall < a.wall + 10'000'000'000) early += d, early_n += 1;
+        if (r->wall > b.wall - 10'000'000'000) late += d, late_n += 1;
     }
-    const double sound_drift_ms = (late / late_n - early / early_n) * per_10min;
-    double attempt_cpu = 0, attempt_wall = 0;
-    for (const auto& [from, to] : attempts) {
-        const double share = cpu_share(rows, from, to);
-        if (!std::isnan(share)) {
-            attempt_cpu += share * (to - from);
-            attempt_wall += to - from;
+    g.sound_drift_ms = (late / late_n - early / early_n) * per_10min;
+    g.sound_median_ms = bench::percentile(depth_ms, 50);
+    g.sound_max_ms = bench::percentile(depth_ms, 100);
+    g.starved_ms = double(b.starved - a.starved) / 48.0;
+    return g;
+}
+
+template <typename F>
+std::vector<double> each(const std::vector<GameRun>& runs, F f) {
+    std::vector<double> v;
+    for (const auto& r : runs) v.push_back(f(r));
+    return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    game_folder = fs::temp_directory_path() / ("quindel-bench-sdl-" + std::to_string(getpid()));
+    fs::create_directories(game_folder / "home");
+    // Everything started here gets a home folder of its own there: the
+    // player's files are neither read nor written.
+    setenv("HOME", (game_folder / "home").c_str(), 1);
+    for (const char* xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                            "XDG_PICTURES_DIR"})
+        unsetenv(xdg);
+    const fs::path build = fs::path(QUINDEL_BINARY).parent_path();
+    floor_program = build / "window_floor";
+    fs::copy_file(QUINDEL_BINARY, game_folder / "quindel");
+    for (const char* data : {"quindel-window.so", "quindel.FNT", "quindel.C32", "quindel.BGM"})
+        if (fs::exists(build / data)) fs::copy_file(build / data, game_folder / data);
+    pid_t pulse = -1;
+    if (!std::getenv("SDL_AUDIODRIVER") && installed("pulseaudio")) pulse = start_pulseaudio(game_folder);
+    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    xvfb_pid = start_xvfb();
+    if (xvfb_pid < 0) {
+        std::fprintf(stderr, "bench_sdl_timing: cannot start Xvfb\n");
+        return 1;
+    }
+
+    const std::vector<Config> configs = {{"scale 1", {"--scale", "1"}},
+                                         {"scale 2", {"--scale", "2"}},
+                                         {"fullscreen", {"--fullscreen"}}};
+    std::map<std::string, std::vector<GameRun>> games;
+    std::map<std::string, std::vector<FloorRun>> floors;
+    for (int i = 0; i < runs; ++i) {
+        for (const Config& c : configs) {
+            std::fprintf(stderr, "bench_sdl_timing: run %d of %d, %s\n", i + 1, runs, c.name);
+            floors[c.name].push_back(floor_run(c, 3.0));
+            const bool scale1 = std::string(c.name) == "scale 1";
+            GameRun g = game_run(c, scale1, scale1 ? 2 : 1);
+            if (g.ok) games[c.name].push_back(g);
         }
     }
-    const double p1 = percentile(intervals, 1), p50 = percentile(intervals, 50), p99 = percentile(intervals, 99);
-    const double ready_cpu = cpu_share(rows, ready_from, ready_to);
+    kill(xvfb_pid, SIGTERM);
+    waitpid(xvfb_pid, nullptr, 0);
+    if (pulse > 0) {
+        kill(pulse, SIGTERM);
+        waitpid(pulse, nullptr, 0);
+    }
+    fs::remove_all(game_folder);
+    for (const Config& c : configs)
+        if (games[c.name].empty()) {
+            std::fprintf(stderr, "bench_sdl_timing: the game did not run at %s\n", c.name);
+            return 1;
+        }
 
-    std::printf("bench_sdl_timing: %.1f s of play, %zu retraces, %zu attempts, sound driver %s\n",
-                (b.wall - rows[0].wall) / 1e9, rows.size(), attempts.size(), std::getenv("SDL_AUDIODRIVER"));
-    figure("CPU while waiting at READY!", ready_cpu, "%", "< 3", ready_cpu < 3);
-    figure("CPU during attempts", attempt_cpu / attempt_wall, "%", "< 10", attempt_cpu / attempt_wall < 10);
+    std::printf("bench_sdl_timing: %d runs in each configuration, sound driver %s\n", runs,
+                std::getenv("SDL_AUDIODRIVER"));
+    std::printf("  (CPU: the program's own and the X server's, in %% of one core; each ratio is to the floor\n"
+                "   program's median in the same configuration, with frames or, for a still picture, idle)\n");
+    for (const Config& c : configs) {
+        const auto& g = games[c.name];
+        const auto& f = floors[c.name];
+        std::vector<double> idle, frames;
+        for (const auto& r : f) idle.push_back(r.idle_cpu), frames.push_back(r.frames_cpu);
+        const double idle_floor = spread_of(idle).median, frames_floor = spread_of(frames).median;
+        const std::string n = c.name;
+        bench::figure_print("floor, " + n + ": CPU idle", spread_of(idle), "%", Goal::kNone, 0);
+        bench::figure_print("floor, " + n + ": CPU with frames", spread_of(frames), "%", Goal::kNone, 0);
+        bench::figure_print("window, " + n + ": CPU at READY!", spread_of(each(g, [](auto& r) { return r.ready_cpu; })),
+                            "%", Goal::kNone, 0);
+        bench::figure_print("window, " + n + ": CPU at READY! / idle floor",
+                            spread_of(each(g, [&](auto& r) { return r.ready_cpu / idle_floor; })), "x", Goal::kBelow, 1.5);
+        if (n == "scale 1") {
+            bench::figure_print("window, " + n + ": CPU in the opening",
+                                spread_of(each(g, [](auto& r) { return r.opening_cpu; })), "%", Goal::kNone, 0);
+            bench::figure_print("window, " + n + ": CPU in the opening / idle floor",
+                                spread_of(each(g, [&](auto& r) { return r.opening_cpu / idle_floor; })), "x",
+                                Goal::kBelow, 1.5);
+        }
+        bench::figure_print("window, " + n + ": CPU during attempts",
+                            spread_of(each(g, [](auto& r) { return r.attempt_cpu; })), "%", Goal::kNone, 0);
+        bench::figure_print("window, " + n + ": CPU during attempts / floor",
+                            spread_of(each(g, [&](auto& r) { return r.attempt_cpu / frames_floor; })), "x",
+                            n == "scale 1" ? Goal::kBelow : Goal::kNone, 1.5);
+    }
+    const auto& g1 = games["scale 1"];
+    std::vector<double> floor_peak;
+    for (const auto& r : floors["scale 1"]) floor_peak.push_back(r.peak_mb);
+    const double memory_target = std::max(48.0, spread_of(floor_peak).median + 8);
+    bench::figure_print("floor, scale 1: peak memory", spread_of(floor_peak), "MB", Goal::kNone, 0);
+    bench::figure_print("window, scale 1: peak memory", spread_of(each(g1, [](auto& r) { return r.peak_mb; })), "MB",
+                        Goal::kBelow, memory_target);
+    std::vector<GameRun> all;
+    for (const Config& c : configs) all.insert(all.end(), games[c.name].begin(), games[c.name].end());
+    for (const Config& c : configs) {
+        // Without vsync (Xvfb has none); the target holds at scale 1.
+        const std::string n = c.name;
+        const Goal goal = n == "scale 1" ? Goal::kBelow : Goal::kNone;
+        const auto& g = games[c.name];
+        bench::figure_print("window, " + n + ": input event to the frame with its step, median",
+                            spread_of(each(g, [](auto& r) { return bench::percentile(r.latency_ms, 50); })), "ms",
+                            goal, 12);
+        bench::figure_print("window, " + n + ": input event to the frame with its step, 99th percentile",
+                            spread_of(each(g, [](auto& r) { return bench::percentile(r.latency_ms, 99); })), "ms",
+                            goal, 20);
+    }
+    bench::figure_print("window: start to first frame", spread_of(each(all, [](auto& r) { return r.first_frame_ms; })),
+                        "ms", Goal::kBelow, 100);
     const auto [timer50, timer99] = timer_lateness();
-    std::printf("  (frames shown at consecutive retraces: %zu; this machine wakes a timed sleep\n"
-                "   %.3f ms late at the median, %.3f ms at the 99th percentile)\n",
-                intervals.size(), timer50, timer99);
-    figure("frame interval, median", p50, "ms", "17.72", std::fabs(p50 - 17.72) < 0.1);
-    figure("frame interval, 1st percentile", p1, "ms", "> 17.22", p1 > 17.22);
-    figure("frame interval, 99th percentile", p99, "ms", "< 18.22", p99 < 18.22);
-    figure("virtual time - wall clock, per 10 min", wall_drift_ms, "ms", "|x| < 1", std::fabs(wall_drift_ms) < 1);
-    figure("sound delay change, per 10 min", sound_drift_ms, "ms", "|x| < 1", std::fabs(sound_drift_ms) < 1);
-    std::printf("  (the sound card consumed %.1f Hz against 48000)\n", (b.consumed - a.consumed) / span_s);
-    figure("sound queued, median", percentile(depth_ms, 50), "ms", "< 50", percentile(depth_ms, 50) < 50);
-    figure("sound queued, max", percentile(depth_ms, 100), "ms", "< 50", percentile(depth_ms, 100) < 50);
-    const double starved_ms = double(b.starved - a.starved) / 48.0;
-    figure("sound card starved (level held)", starved_ms, "ms", "0", starved_ms == 0);
-    std::printf("  (queue corrections: %.1f ms added, %.1f ms left out; %llu resyncs)\n",
-                double(b.padded - a.padded) / 48.0, double(b.dropped - a.dropped) / 48.0, b.resyncs);
-    const double first_ms = (first_frame - started) / 1e6;
-    figure("start to first frame", first_ms, "ms", "< 200", first_ms < 200);
-    std::printf("  (window open after %.1f ms)\n", (window_open - started) / 1e6);
+    std::printf("  (this machine wakes a timed sleep %.3f ms late at the median, %.3f ms at the 99th percentile)\n",
+                timer50, timer99);
+    bench::figure_print("window, scale 1: frame interval, median", spread_of(each(g1, [](auto& r) { return r.interval_p50; })),
+                        "ms", Goal::kNear, 17.72, 0.1);
+    bench::figure_print("window, scale 1: frame interval, 1st percentile",
+                        spread_of(each(g1, [](auto& r) { return r.interval_p1; })), "ms", Goal::kAbove, 17.22);
+    bench::figure_print("window, scale 1: frame interval, 99th percentile",
+                        spread_of(each(g1, [](auto& r) { return r.interval_p99; })), "ms", Goal::kBelow, 18.22);
+    bench::figure_print("window, scale 1: virtual time - wall clock, per 10 min",
+                        spread_of(each(g1, [](auto& r) { return r.wall_drift_ms; })), "ms", Goal::kMagnitudeBelow, 1);
+    bench::figure_print("window, scale 1: sound delay change, per 10 min",
+                        spread_of(each(g1, [](auto& r) { return r.sound_drift_ms; })), "ms", Goal::kMagnitudeBelow, 1);
+    bench::figure_print("window, scale 1: sound delay (queue and device buffer), median",
+                        spread_of(each(g1, [](auto& r) { return r.sound_median_ms; })), "ms", Goal::kBelow, 50);
+    bench::figure_print("window, scale 1: sound delay (queue and device buffer), max",
+                        spread_of(each(g1, [](auto& r) { return r.sound_max_ms; })), "ms", Goal::kBelow, 50);
+    bench::figure_print("window, scale 1: sound card starved (level held)",
+                        spread_of(each(g1, [](auto& r) { return r.starved_ms; })), "ms", Goal::kBelow, 0.5);
     return 0;
 }

@@ -34,6 +34,31 @@ TEST_F(VideoTest, GraphicsShowThroughThePaletteTimesSeventeen) {
     EXPECT_EQ(at(0, 0), 0u);
 }
 
+// A host recomposes only the bands that changed: a band must come out as
+// the whole picture has it, and touch no line outside itself.
+TEST_F(VideoTest, EachBandComposesItsOwnLinesAsTheWholePictureDoes) {
+    auto& v = machine::video();
+    for (int y = 0; y < machine::kScreenHeight; ++y)
+        for (int x = 0; x < W; ++x) v.pixels[y][x] = std::uint8_t((x / 8 + y) % 16);
+    auto& t = machine::text_screen();
+    for (int cell = 0; cell < machine::kTextCells; ++cell) {
+        t.chars[cell] = std::uint16_t('A' + cell % 26);
+        t.attrs[cell] = std::uint8_t((0x21 + (cell % 7) * 0x20) | (cell % 3 == 0 ? machine::kAttrReverse : 0));
+    }
+    machine::compose(rgb.data());
+    constexpr std::uint32_t kUntouched = 0xDEADBEEF;
+    for (int band = 0; band < machine::kBands; ++band) {
+        SCOPED_TRACE(band);
+        std::vector<std::uint32_t> part(rgb.size(), kUntouched);
+        machine::compose_band(part.data(), band);
+        for (int y = 0; y < machine::kScreenHeight; ++y) {
+            const bool inside = y / machine::kBandLines == band;
+            for (int x = 0; x < W; x += 7)
+                ASSERT_EQ(part[y * W + x], inside ? rgb[y * W + x] : kUntouched) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(VideoTest, UserGlyphInkTakesTheCellColourOverGraphics) {
     // Glyph 0x41: a left column in its left half, a right column in its right half.
     std::uint8_t* g = machine::user_glyph(0x41);

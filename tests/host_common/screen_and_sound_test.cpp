@@ -37,6 +37,42 @@ TEST(ScreenWatch, SeesEveryChangeOfWhatComposingReadsAndNothingElse) {
     machine::boot(machine::TimerClock::k2_4576MHz, nullptr);
 }
 
+// A window recomposes only the bands the watch names: a change must name
+// its own band (one text row's height) and no other, unless every band
+// reads it.
+TEST(ScreenWatch, NamesTheBandOfEachChangeAndAllForWhatEveryBandReads) {
+    machine::boot(machine::TimerClock::k2_4576MHz, nullptr);
+    host::ScreenWatch watch;
+    EXPECT_EQ(watch.changed_bands(), host::ScreenWatch::kAllBands);
+    EXPECT_EQ(watch.changed_bands(), 0u);
+    struct Case {
+        const char* what;
+        void (*change)();
+        std::uint32_t bands;
+    };
+    const Case cases[] = {
+        {"the first line of band 0", [] { machine::video().pixels[0][5] ^= 1; }, 1u << 0},
+        {"the last line of band 12", [] { machine::video().pixels[12 * 16 + 15][639] ^= 1; }, 1u << 12},
+        {"the first line of band 13", [] { machine::video().pixels[13 * 16][0] ^= 1; }, 1u << 13},
+        {"a character of row 24", [] { machine::text_screen().chars[24 * 80 + 79] ^= 1; }, 1u << 24},
+        {"a colour of row 3", [] { machine::text_screen().attrs[3 * 80] ^= 0x20; }, 1u << 3},
+        {"two bands at once",
+         [] {
+             machine::video().pixels[20][0] ^= 1;
+             machine::text_screen().chars[7 * 80] ^= 1;
+         },
+         1u << 1 | 1u << 7},
+        {"the palette", [] { machine::video().palette[1][2] ^= 1; }, host::ScreenWatch::kAllBands},
+        {"a user glyph", [] { machine::user_glyph(3)[0] ^= 1; }, host::ScreenWatch::kAllBands},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_EQ(watch.changed_bands(), c.bands) << c.what;
+        EXPECT_EQ(watch.changed_bands(), 0u) << c.what;
+    }
+    machine::boot(machine::TimerClock::k2_4576MHz, nullptr);
+}
+
 // One retrace of sound, about 851 samples.
 std::vector<float> retrace_of_sound(float level) { return std::vector<float>(851, level); }
 

@@ -31,11 +31,18 @@ void OutputFiles::open(const std::vector<std::string>& program_args) {
         timing_ = std::fopen(options_.timing_log.c_str(), "w");
         if (!timing_) throw HostExit(2, options_.timing_log + ": cannot write the timing log");
     }
-    // Rendering costs: only when someone listens.
-    if (sound_card_ || wav_.is_open()) renderer_ = std::make_unique<machine::BeeperRenderer>(timer_hz_);
+    // Rendering costs: only when someone listens. Its step table takes
+    // longer to build than a window to open, so it is built beside the
+    // start-up and waited for when the first sound is made.
+    if (sound_card_ || wav_.is_open()) {
+        const std::uint32_t hz = timer_hz_;
+        renderer_coming_ =
+            std::async(std::launch::async, [hz] { return std::make_unique<machine::BeeperRenderer>(hz); });
+    }
 }
 
 const std::vector<float>& OutputFiles::sound_until(machine::Clocks until) {
+    if (renderer_coming_.valid()) renderer_ = renderer_coming_.get();
     events_.clear();
     machine::beeper_drain(events_);
     for (const auto& e : events_) {

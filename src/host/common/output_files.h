@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@ private:
     std::uint32_t timer_hz_;
     bool sound_card_;
     std::unique_ptr<machine::BeeperRenderer> renderer_;
+    std::future<std::unique_ptr<machine::BeeperRenderer>> renderer_coming_;  // being built
     media::WavFile wav_;
     std::ofstream beeper_log_;
     std::ofstream record_file_;

@@ -1,23 +1,37 @@
-// Whether the screen may look different since the last look: composing a
-// frame costs more than comparing what composing reads (the video memory,
-// palette, text screen and user-defined characters) with a copy from the
-// last look. For hosts that show frames as they come.
+// Which bands of the screen may look different since the last look:
+// composing a frame costs more than comparing what composing reads with a
+// copy from the last look. The screen goes in bands of one text row
+// (machine::compose_band): a band is looked at in its own lines of video
+// memory and its own text row; the palette, the display switch and the
+// user-defined characters are read by every band. For hosts that show
+// frames as they come.
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
+
+#include "machine/video.h"
 
 namespace host {
 
 class ScreenWatch {
 public:
-    // True at the first look, after forget(), and whenever anything that
-    // composing reads has changed since the last look.
-    bool changed();
-    void forget() { memory_.clear(); }
+    ScreenWatch();
+    ~ScreenWatch();
+
+    // One bit per band (bit b: band b), set for every band whose inputs
+    // have changed since the last look; all of them at the first look and
+    // after forget().
+    std::uint32_t changed_bands();
+    bool changed() { return changed_bands() != 0; }
+    void forget() { valid_ = false; }
+
+    static constexpr std::uint32_t kAllBands = (1u << machine::kBands) - 1;
 
 private:
-    std::vector<std::uint8_t> memory_;
+    struct Copy;
+    std::unique_ptr<Copy> copy_;
+    bool valid_ = false;
 };
 
 }  // namespace host

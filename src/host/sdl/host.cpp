@@ -1,7 +1,7 @@
 // The SDL host's run and its side of the machine's clock: before every
-// retrace it makes the sound up to that retrace, composes the frame, sleeps
-// until the retrace is due on the wall clock (handling window events
-// meanwhile), then gives the machine the input and shows the frame.
+// retrace it shows the frame the program has just drawn, makes the sound up
+// to that retrace, sleeps until the retrace is due on the wall clock
+// (handling window events meanwhile), then gives the machine the input.
 #include <time.h>
 
 #include <cerrno>
@@ -60,7 +60,10 @@ void SdlHost::open_outputs() {
                      "start %lld timer_hz %u\n"
                      "# retrace N virtual_ns due_ns wall_ns presented cpu_ns "
                      "audio_written audio_consumed audio_starved audio_dropped audio_padded resyncs woke_ns\n"
-                     "# (wall_ns: after the frame was shown; woke_ns: when the sleep ended)\n",
+                     "# (wall_ns: after the frame drawn since retrace N-1 was shown, before the sleep;\n"
+                     "#  woke_ns: when the sleep ended)\n"
+                     "# input N wall_ns: a button went down at wall_ns and reaches the program at retrace N\n"
+                     "# audio-device FRAMES RATE: the sound card's own buffer\n",
                      static_cast<long long>(started_), pacer_.timer_hz());
 }
 
@@ -75,8 +78,11 @@ void SdlHost::finish() {
 void SdlHost::display_changed(bool on) {
     if (on) {
         window_open();
-        audio_open();
+        // The sound card after the first frame: connecting to a sound
+        // server can take longer than everything else the window needs.
+        audio_.open_pending = true;
     } else {
+        audio_.open_pending = false;
         window_close();
     }
 }
@@ -113,36 +119,52 @@ bool SdlHost::display_check() {
 }
 
 void SdlHost::before_retrace(machine::Clocks due) {
-    // Nothing can change the beeper before `due` any more: its sound up to
-    // there is final and goes to the card now, a retrace ahead.
-    audio_produce(due);
     display_check();
-
     // A game asked to quit is not paced any more: whatever it still waits
     // for (the opening's song, a jingle) passes at once in virtual time, as
     // in the headless host, so it ends within moments. Nothing is shown or
     // heard meanwhile.
     const bool hurry = quit_.asked();
+
+    // The program has done all it does for the last retrace: its frame is
+    // shown now, as the PC-98's beam showed in the same frame what the
+    // program drew (with vsync, at the next refresh).
+    bool presented = false;
+    if (win_.window && !hurry && !display_lost_) {
+        window_compose();
+        presented = win_.needs_present;
+        window_present();
+    }
+    const WallNs shown = wall_now();
+    if (audio_.open_pending && !hurry) {
+        audio_.open_pending = false;
+        audio_open();
+    }
+    // Nothing can change the beeper before `due` any more: its sound up to
+    // there is final and goes to the card now, a retrace ahead.
+    audio_produce(due);
+
     WallNs due_wall = wall_now();
     if (hurry) {
         if (audio_.device) SDL_PauseAudioDevice(audio_.device, 1);
         events_handle();
     } else {
-        if (win_.window) window_compose();
         due_wall = pacer_.due(due, due_wall);
         sleep_until(due_wall);
     }
     const WallNs woke = wall_now();
 
     display_check();
-    input_.deliver(machine::retraces() + 1, quit_.asked(), files_.recorder());
+    const std::uint64_t retrace = machine::retraces() + 1;
+    input_.deliver(retrace, quit_.asked(), files_.recorder());
     quit_.before_retrace();
-    bool presented = false;
-    if (win_.window && !hurry && !display_lost_) {
-        presented = win_.needs_present;
-        window_present();
+    if (std::FILE* timing = files_.timing_log()) {
+        if (press_wall_ != 0)
+            std::fprintf(timing, "input %llu %lld\n", static_cast<unsigned long long>(retrace),
+                         static_cast<long long>(press_wall_));
+        timing_line(due, due_wall, woke, presented, shown);
     }
-    if (files_.timing_log()) timing_line(due, due_wall, woke, presented);
+    press_wall_ = 0;
 }
 
 // Timer ticks between two retraces are not slept for: all they do is change
@@ -150,12 +172,12 @@ void SdlHost::before_retrace(machine::Clocks due) {
 // at its time all the same. Only retraces are shown and take input.
 void SdlHost::wait_until(machine::Clocks) {}
 
-void SdlHost::timing_line(machine::Clocks due, WallNs due_wall, WallNs woke, bool presented) {
+void SdlHost::timing_line(machine::Clocks due, WallNs due_wall, WallNs woke, bool presented, WallNs shown) {
     const AudioQueue* q = audio_.feed.queue();
     std::fprintf(files_.timing_log(), "retrace %llu %lld %lld %lld %d %lld %llu %llu %llu %llu %llu %llu %lld\n",
                  static_cast<unsigned long long>(machine::retraces() + 1),
                  static_cast<long long>(clocks_to_ns(due, pacer_.timer_hz())),
-                 static_cast<long long>(due_wall), static_cast<long long>(wall_now()),
+                 static_cast<long long>(due_wall), static_cast<long long>(shown),
                  presented ? 1 : 0, static_cast<long long>(cpu_now()),
                  static_cast<unsigned long long>(q ? q->written() : 0),
                  static_cast<unsigned long long>(q ? q->consumed() : 0),

@@ -51,6 +51,7 @@ void SdlHost::handle_event(const SDL_Event& e) {
             break;
         }
         input_.button(button_bit(e.button.button), true);
+        if (press_wall_ == 0) press_wall_ = wall_now();
         break;
     case SDL_MOUSEBUTTONUP: input_.button(button_bit(e.button.button), false); break;
     case SDL_KEYDOWN:

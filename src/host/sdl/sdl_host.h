@@ -45,7 +45,7 @@ struct Window {
     int out_w = 0;  // the drawable size the layout was made for
     int out_h = 0;
     Rect screen;                         // where the screen stands in the output
-    std::vector<std::uint32_t> frame;    // composed at the last retrace
+    std::vector<std::uint32_t> frame;    // bands freshly composed
     std::vector<std::uint32_t> shown;    // what the texture holds
     ScreenWatch watch;                   // what `shown` was composed from
     bool needs_present = true;           // shown picture changed or the window was exposed
@@ -56,6 +56,9 @@ struct Audio {
     SoundFeed feed;
     float card_gain = 1.0f;       // the volume the card plays at
     std::vector<float> for_card;  // the samples at that volume
+    // The card opens once the first frame is shown, before that frame's
+    // retrace's sound is made: no sound is made before it.
+    bool open_pending = false;
 };
 
 // The window's side of the input: how its mouse motion becomes counts.
@@ -107,7 +110,7 @@ private:
     void events_handle();
     // Notes a lost display as a quit request; true once it is lost.
     bool display_check();
-    void timing_line(machine::Clocks due, WallNs due_wall, WallNs woke, bool presented);
+    void timing_line(machine::Clocks due, WallNs due_wall, WallNs woke, bool presented, WallNs shown);
 
     Options options_;
     std::vector<std::string> program_args_;
@@ -122,6 +125,7 @@ private:
     bool video_ready_ = false;  // SDL's video subsystem is up
     bool display_lost_ = false;  // no more requests to the window's display
     std::string display_loss_;
+    WallNs press_wall_ = 0;      // when a button first went down since the last retrace
 };
 
 }  // namespace host::sdl

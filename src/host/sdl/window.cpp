@@ -126,13 +126,34 @@ void SdlHost::window_close() {
     if (std::FILE* timing = files_.timing_log()) std::fprintf(timing, "window-close %lld\n", static_cast<long long>(wall_now()));
 }
 
+// Only the bands whose inputs changed are composed again, and only those
+// whose picture changed go to the texture, each run of them in one piece.
 void SdlHost::window_compose() {
-    if (!win_.watch.changed()) return;
-    machine::compose(win_.frame.data());
-    if (std::memcmp(win_.frame.data(), win_.shown.data(), win_.frame.size() * 4) == 0) return;
-    SDL_UpdateTexture(win_.texture, nullptr, win_.frame.data(), kW * 4);
-    win_.frame.swap(win_.shown);
-    win_.needs_present = true;
+    const std::uint32_t bands = win_.watch.changed_bands();
+    if (bands == 0) return;
+    constexpr std::size_t kBandPixels = std::size_t(kW) * machine::kBandLines;
+    int run_first = -1;
+    for (int band = 0; band <= machine::kBands; ++band) {
+        bool changed = false;
+        if (band < machine::kBands && (bands >> band & 1)) {
+            // Composed beside the picture shown, kept only if it differs.
+            machine::compose_band(win_.frame.data(), band);
+            std::uint32_t* shown = win_.shown.data() + band * kBandPixels;
+            const std::uint32_t* fresh = win_.frame.data() + band * kBandPixels;
+            if (std::memcmp(shown, fresh, kBandPixels * 4) != 0) {
+                std::memcpy(shown, fresh, kBandPixels * 4);
+                changed = true;
+            }
+        }
+        if (changed && run_first < 0) run_first = band;
+        if (!changed && run_first >= 0) {
+            const int y = run_first * machine::kBandLines;
+            const SDL_Rect rect{0, y, kW, (band - run_first) * machine::kBandLines};
+            SDL_UpdateTexture(win_.texture, &rect, win_.shown.data() + std::size_t(y) * kW, kW * 4);
+            win_.needs_present = true;
+            run_first = -1;
+        }
+    }
 }
 
 void SdlHost::window_present() {

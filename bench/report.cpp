@@ -6,8 +6,6 @@
 // time from start to "READY!" with SHIFT held.
 //
 //   bench_report            the table, as Markdown
-//   bench_report --session SCRIPT RESULT   (used by the report itself: the
-//                           session's machine time, in this process)
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,7 +21,6 @@
 #include <thread>
 #include <vector>
 
-#include "host/host.h"
 #include "machine/clock.h"
 #include "spread.h"
 #include "support/folders.h"
@@ -167,19 +164,6 @@ std::string session_script() {
     return script.text();
 }
 
-int session_child(const char* script, const char* result, char* self) {
-    host::Options options;
-    options.headless = true;
-    options.script = script;
-    std::vector<char*> program{self};
-    const auto start = std::chrono::steady_clock::now();
-    const int status = host::run_headless(options, program);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double machine_seconds = double(machine::now()) / machine::timer_clock_hz();
-    std::ofstream(result) << machine_seconds << ' ' << wall << ' ' << status << '\n';
-    return status;
-}
-
 Row spread_row(const std::string& what, const std::vector<double>& values, const char* unit, Target kind,
                double target) {
     const bench::Spread s = bench::spread_of(values);
@@ -188,26 +172,30 @@ Row spread_row(const std::string& what, const std::vector<double>& values, const
 
 // The game's own figures, headless: the real program as a player runs it,
 // a whole process each time, in a folder of its own beside its data files.
-// The session's machine time is deterministic; it is taken once from a
-// copy of this program, named like the game beside the game's data files,
-// that plays the same script in its own process.
-bool session_measure(const fs::path& self, std::vector<Row>& rows) {
+// The session's machine time is the same in every run: it is read once from
+// the input recording of a run, whose waits add up to every retrace played.
+bool session_measure(std::vector<Row>& rows) {
     constexpr int kRuns = 10;
-    const test_support::GameFolder measure("bench-session", {test_support::kAllData, "", self});
-    measure.write("session.script", session_script());
-    const test_support::Outcome outcome =
-        measure.run({"--session", (measure / "session.script").string(), (measure / "result.txt").string()});
-    double machine_seconds = 0, in_process_wall = 0;
-    int game_status = -1;
-    std::ifstream(measure / "result.txt") >> machine_seconds >> in_process_wall >> game_status;
-    if (outcome.status != 0 || game_status != 0 || machine_seconds <= 0) {
-        std::fprintf(stderr, "bench_report: the session did not play through (status %d)\n", outcome.status);
-        return false;
-    }
-
     const test_support::GameFolder game("bench-game");
     game.write("session.script", session_script());
     game.write("ready.script", "shift down\nwait-text READY!\n");
+    const test_support::Outcome recorded = game.run(
+        {"--headless", "--script", (game / "session.script").string(), "--record-input", (game / "rec.script").string()});
+    std::uint64_t retraces = 0;
+    {
+        std::ifstream record(game / "rec.script");
+        for (std::string word; record >> word;)
+            if (word == "wait") {
+                std::uint64_t n = 0;
+                record >> n;
+                retraces += n;
+            }
+    }
+    const double machine_seconds = double(retraces) * double(machine::kRetracePeriod24576) / machine::kClockHz24576;
+    if (recorded.status != 0 || retraces == 0) {
+        std::fprintf(stderr, "bench_report: the session did not play through (status %d)\n", recorded.status);
+        return false;
+    }
     // Wall time and peak memory of one whole run.
     const auto whole_run = [&](const char* script) {
         const auto start = std::chrono::steady_clock::now();
@@ -277,9 +265,7 @@ std::string ratio_shown(const Row& r) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--session") return session_child(argv[2], argv[3], argv[0]);
-
+int main() {
     const fs::path self = fs::canonical("/proc/self/exe");
     std::vector<fs::path> benches;
     for (const auto& entry : fs::directory_iterator(self.parent_path())) {
@@ -299,7 +285,7 @@ int main(int argc, char** argv) {
         rows.insert(rows.end(), found.begin(), found.end());
     }
     std::fprintf(stderr, "running the session\n");
-    const bool session_ok = session_measure(self, rows);
+    const bool session_ok = session_measure(rows);
 
     std::printf("Machine: %s, %u threads\n\n", cpu_model().c_str(), std::thread::hardware_concurrency());
     std::printf("| benchmark | figure | min | median | max | target | ratio |\n|---|---|---|---|---|---|---|\n");

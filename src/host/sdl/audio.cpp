@@ -18,8 +18,6 @@ void SDLCALL SdlHost::audio_callback(void* self, Uint8* stream, int len) {
 }
 
 void SdlHost::audio_open() {
-    std::vector<float> early;
-    early.swap(audio_.early);
     if (options_.mute || audio_.device) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "quindel: no sound (%s); the game plays silent\n", SDL_GetError());
@@ -44,8 +42,6 @@ void SdlHost::audio_open() {
     }
     if (std::FILE* timing = files_.timing_log()) std::fprintf(timing, "audio-device %d %d\n", have.samples, have.freq);
     audio_.feed.start();
-    // What sounded before the card was open follows the cushion.
-    audio_.feed.feed(early);
     SDL_PauseAudioDevice(audio_.device, 0);
 }
 

@@ -96,7 +96,10 @@ TEST_F(ExitPaths, SecondCopyThatEndsLastKeepsTheFirstCopysBetterRecord) {
     // attempt and ends; A then goes on, makes a slower record than B's (but
     // better than the one it read) and ends last.
     GameScript slow;
-    slow.opening_skipped().line("wait-text READY!").line(std::string("text ") + kMarker).line("wait 10");
+    // A waits at READY! long enough in machine time (about ten minutes) for
+    // the stop to land there even when it runs thousands of times faster
+    // than real time.
+    slow.opening_skipped().line("wait-text READY!").line(std::string("text ") + kMarker).line("wait 30000");
     slow.ready_click().walk(40, 3).results_click();
     game_->write("a.script", slow.text());
     Launch a = game_->game_launch({"--headless", "--script", "a.script"});

@@ -128,8 +128,9 @@ pid_t start_xvfb() {
     return pid;
 }
 
-// The walk of 20 crossings (one count per pixel at scale 1), as xdotool words.
-std::vector<std::string> walk() {
+// The walk of 20 crossings as xdotool words: one count is one pixel of the
+// game's screen, `scale` pixels of the X screen.
+std::vector<std::string> walk(int scale) {
     static constexpr int kButtons[8] = {1, 3, 3, 1, 3, 1, 1, 3};
     static constexpr int kZoneX[8] = {40, 150, 270, 150, 370, 270, 150, 270};
     std::vector<std::string> c{"xdotool"};
@@ -138,7 +139,7 @@ std::vector<std::string> walk() {
         const int s = step % 8;
         if (kZoneX[s] != x) {
             for (const std::string w : {"mousemove_relative", "--"}) c.push_back(w);
-            c.push_back(std::to_string(kZoneX[s] - x));
+            c.push_back(std::to_string((kZoneX[s] - x) * scale));
             for (const std::string w : {"0", "sleep", "0.04"}) c.push_back(w);
             x = kZoneX[s];
         }
@@ -219,6 +220,7 @@ double reap(pid_t pid) {
 struct Config {
     const char* name;
     std::vector<std::string> args;  // for both the game and the floor
+    int scale;                      // the game's screen pixel in X pixels
 };
 
 // The floor program in one configuration: its CPU with frames and idle,
@@ -331,7 +333,7 @@ GameRun game_run(const Config& config, bool with_opening, int attempt_count) {
         sleep_s(3.6);
         meter.start();
         const long long a = now_ns();
-        run(walk());
+        run(walk(config.scale));
         const long long b = now_ns();
         attempt_cpu += meter.stop() * double(b - a);
         attempt_wall += double(b - a);
@@ -453,9 +455,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const std::vector<Config> configs = {{"scale 1", {"--scale", "1"}},
-                                         {"scale 2", {"--scale", "2"}},
-                                         {"fullscreen", {"--fullscreen"}}};
+    // Fullscreen on the 1600x1200 screen is scale 2 too, letterboxed.
+    const std::vector<Config> configs = {{"scale 1", {"--scale", "1"}, 1},
+                                         {"scale 2", {"--scale", "2"}, 2},
+                                         {"fullscreen", {"--fullscreen"}, 2}};
     std::map<std::string, std::vector<GameRun>> games;
     std::map<std::string, std::vector<FloorRun>> floors;
     for (int i = 0; i < runs; ++i) {

@@ -360,7 +360,8 @@ GameRun game_run(const Config& config, bool with_opening, int attempt_count) {
     // next retrace.
     std::map<long long, const Row*> by_retrace;
     for (const auto& r : rows) by_retrace[r.retrace] = &r;
-    for (const auto& [retrace, wall] : log.inputs) {
+    for (const auto& input : log.inputs) {
+        const long long retrace = input.first, wall = input.second;
         const bool in_walk = std::any_of(walks.begin(), walks.end(),
                                          [&](const auto& w) { return wall >= w.first && wall <= w.second; });
         if (!in_walk) continue;

@@ -312,6 +312,8 @@ GameRun game_run(const Config& config, bool with_opening, int attempt_count) {
     const long long started = now_ns();
     const pid_t game = spawn(args, game_folder, true);
     run({"xdotool", "search", "--sync", "--name", "^Quindel"});
+    sleep_s(0.3);
+    run({"xdotool", "click", "1"});  // the window takes the mouse
     CpuMeter meter{game};
     if (with_opening) {
         // The picture and song 1 (12.3 s); measured once its text is up.

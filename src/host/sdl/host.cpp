@@ -8,6 +8,7 @@
 
 #include "host/common/volume.h"
 #include "host/sdl/sdl_host.h"
+#include "host/sdl/x11_wait.h"
 #include "host/sdl/x11_watch.h"
 #include "machine/input.h"
 
@@ -91,7 +92,9 @@ void SdlHost::sleep_until(WallNs when) {
     for (;;) {
         const WallNs remain = when - wall_now();
         if (remain <= 0) break;
-        if (video_ready_ && remain > kFineSleepNs) {
+        if (win_.x_display && !display_check()) {
+            if (x11_wait(win_.x_display, when)) events_handle();
+        } else if (video_ready_ && remain > kFineSleepNs) {
             SDL_Event event;
             const int ms = static_cast<int>((remain - kFineSleepNs / 2) / 1'000'000);
             if (SDL_WaitEventTimeout(&event, ms)) handle_event(event);

@@ -30,6 +30,7 @@ WallNs wall_now();
 
 struct Window {
     SDL_Window* window = nullptr;
+    void* x_display = nullptr;  // its Xlib display (a Display*), on X
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     // --scale fit: the screen at a whole scale, drawn smoothly to its size.

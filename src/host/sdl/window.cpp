@@ -73,7 +73,10 @@ void SdlHost::window_open() {
     if (!win_.window) cannot_open(SDL_GetError());
     SDL_SysWMinfo wm;
     SDL_VERSION(&wm.version);
-    if (SDL_GetWindowWMInfo(win_.window, &wm) && wm.subsystem == SDL_SYSWM_X11) x11_watch(wm.info.x11.display);
+    if (SDL_GetWindowWMInfo(win_.window, &wm) && wm.subsystem == SDL_SYSWM_X11) {
+        win_.x_display = wm.info.x11.display;
+        x11_watch(win_.x_display);
+    }
     win_.windowed = SDL_Rect{usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2, w, h};
 
     SDL_DisplayMode mode{};
@@ -121,6 +124,7 @@ void SdlHost::window_close() {
     win_.texture = nullptr;
     win_.renderer = nullptr;
     win_.window = nullptr;
+    win_.x_display = nullptr;
     // Input held at the window does not stay held without it.
     input_.release_all();
     if (std::FILE* timing = files_.timing_log()) std::fprintf(timing, "window-close %lld\n", static_cast<long long>(wall_now()));

@@ -29,6 +29,22 @@ constexpr int kH = machine::kScreenHeight;
 // every frame without falling behind.
 constexpr int kVsyncMinHz = 57;
 
+// SDL's video on X opens an input method, and Xlib's own reads the whole
+// table of compose sequences for the locale first: most of a window's
+// start-up. The game reads no text, so it needs none; only SDL's start
+// sees the empty table, not the player's programs.
+int video_init() {
+    const char* given = std::getenv("XCOMPOSEFILE");
+    const std::string kept = given ? given : "";
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (given)
+        setenv("XCOMPOSEFILE", kept.c_str(), 1);
+    else
+        unsetenv("XCOMPOSEFILE");
+    return result;
+}
+
 [[noreturn]] void cannot_open(const char* what) {
     throw HostExit(1, std::string("cannot open a window: ") + what +
                           " (use --headless to run without one)");
@@ -48,7 +64,7 @@ void SdlHost::window_open() {
         const bool wayland = std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY");
         std::string drivers = std::string(x11 ? "x11," : "") + (wayland ? "wayland," : "") + "KMSDRM";
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (video_init() != 0) {
             std::string reason = SDL_GetError();
             if (!x11 && !wayland) reason += ", and neither DISPLAY nor WAYLAND_DISPLAY is set";
             cannot_open(reason.c_str());

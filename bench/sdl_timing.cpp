@@ -227,25 +227,41 @@ struct Config {
 // and its peak memory.
 struct FloorRun {
     double frames_cpu = NAN, idle_cpu = NAN, peak_mb = NAN;
+    double interval_p1 = NAN, interval_p99 = NAN;  // of its frames, in ms
 };
 
 fs::path floor_program;
+fs::path game_folder;
+// The sound card's thread costs a fraction of its later share for the first
+// three seconds or so after it opens (the sound server is still setting the
+// stream up): the floor is measured after that, as the game is.
+constexpr double kFloorSettleS = 4.5;
 
 FloorRun floor_run(const Config& config, double seconds) {
     FloorRun r;
     for (const bool idle : {false, true}) {
         std::vector<std::string> args{floor_program.string()};
         args.insert(args.end(), config.args.begin(), config.args.end());
+        const fs::path log_path = game_folder / "floor.log";
         if (idle) args.push_back("--idle");
-        args.push_back(std::to_string(seconds + 2));
+        else args.insert(args.end(), {"--log", log_path.string()});
+        args.push_back(std::to_string(seconds + kFloorSettleS + 1.5));
         const pid_t pid = spawn(args, {}, true);
         run({"xdotool", "search", "--sync", "--name", "^floor$"});
-        sleep_s(0.7);
+        sleep_s(kFloorSettleS);
         CpuMeter meter{pid};
         const double cpu = measure_for(meter, seconds);
         (idle ? r.idle_cpu : r.frames_cpu) = cpu;
         const double peak = reap(pid);
         r.peak_mb = std::isnan(r.peak_mb) ? peak : std::max(r.peak_mb, peak);
+        if (idle) continue;
+        std::ifstream log(log_path);
+        std::vector<double> intervals;
+        long long last = 0;
+        for (long long t = 0; log >> t; last = t)
+            if (last) intervals.push_back((t - last) / 1e6);
+        r.interval_p1 = bench::percentile(intervals, 1);
+        r.interval_p99 = bench::percentile(intervals, 99);
     }
     return r;
 }
@@ -300,7 +316,6 @@ struct GameRun {
     bool ok = false;
 };
 
-fs::path game_folder;
 
 GameRun game_run(const Config& config, bool with_opening, int attempt_count) {
     GameRun g;
@@ -316,8 +331,9 @@ GameRun game_run(const Config& config, bool with_opening, int attempt_count) {
     run({"xdotool", "click", "1"});  // the window takes the mouse
     CpuMeter meter{game};
     if (with_opening) {
-        // The picture and song 1 (12.3 s); measured once its text is up.
-        sleep_s(std::max(0.0, 2.0 - (now_ns() - started) / 1e9));
+        // The picture and song 1 (12.3 s); measured once its text is up
+        // and the sound card has settled.
+        sleep_s(std::max(0.0, kFloorSettleS - (now_ns() - started) / 1e9));
         g.opening_cpu = measure_for(meter, 4.0);
         sleep_s(std::max(0.0, 14.0 - (now_ns() - started) / 1e9));
     } else {
@@ -325,7 +341,8 @@ GameRun game_run(const Config& config, bool with_opening, int attempt_count) {
         run({"xdotool", "keydown", "shift"});
         sleep_s(1.2);
         run({"xdotool", "keyup", "shift"});
-        sleep_s(0.5);
+        // Measured once the sound card has settled, as the floor is.
+        sleep_s(std::max(0.5, kFloorSettleS - (now_ns() - started) / 1e9));
     }
     g.ready_cpu = measure_for(meter, 3.0);
     std::vector<std::pair<long long, long long>> walks;
@@ -425,8 +442,8 @@ GameRun game_run(const Config& config, bool with_opening, int attempt_count) {
     return g;
 }
 
-template <typename F>
-std::vector<double> each(const std::vector<GameRun>& runs, F f) {
+template <typename Run, typename F>
+std::vector<double> each(const std::vector<Run>& runs, F f) {
     std::vector<double> v;
     for (const auto& r : runs) v.push_back(f(r));
     return v;
@@ -542,6 +559,11 @@ int main(int argc, char** argv) {
     const auto [timer50, timer99] = timer_lateness();
     std::printf("  (this machine wakes a timed sleep %.3f ms late at the median, %.3f ms at the 99th percentile)\n",
                 timer50, timer99);
+    const auto& f1 = floors["scale 1"];
+    bench::figure_print("floor, scale 1: frame interval, 1st percentile",
+                        spread_of(each(f1, [](auto& r) { return r.interval_p1; })), "ms", Goal::kNone, 0);
+    bench::figure_print("floor, scale 1: frame interval, 99th percentile",
+                        spread_of(each(f1, [](auto& r) { return r.interval_p99; })), "ms", Goal::kNone, 0);
     bench::figure_print("window, scale 1: frame interval, median", spread_of(each(g1, [](auto& r) { return r.interval_p50; })),
                         "ms", Goal::kNear, 17.72, 0.1);
     bench::figure_print("window, scale 1: frame interval, 1st percentile",

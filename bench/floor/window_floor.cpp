@@ -2,18 +2,21 @@
 // that shows a 640x400 picture at 56.42 Hz in a window, through the renderer
 // the host would choose, with a sound card playing (silence).
 //
-//   window_floor [--scale N] [--fullscreen] [--idle] [--mute] SECONDS
+//   window_floor [--scale N] [--fullscreen] [--idle] [--mute] [--log FILE] SECONDS
 //
 // Each retrace it wakes on time and takes the window's events; without
 // --idle it also uploads a new picture whole and presents it (the cost of
 // a frame that changes everywhere), with --idle it shows nothing new (a
 // still picture, as the game at "READY!"). It prints nothing; the benchmark
-// reads its CPU time from /proc.
+// reads its CPU time from /proc. --log writes, for each frame shown, the
+// monotonic time in ns when its present returned: the frame intervals the
+// machine itself allows.
 #include <SDL.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -41,12 +44,14 @@ int main(int argc, char** argv) {
     int scale = 1;
     bool fullscreen = false, idle = false, mute = false;
     double seconds = 5;
+    std::FILE* log = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--scale" && i + 1 < argc) scale = std::atoi(argv[++i]);
         else if (a == "--fullscreen") fullscreen = true;
         else if (a == "--idle") idle = true;
         else if (a == "--mute") mute = true;
+        else if (a == "--log" && i + 1 < argc) log = std::fopen(argv[++i], "w");
         else seconds = std::atof(argv[i]);
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
@@ -88,6 +93,7 @@ int main(int argc, char** argv) {
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, &dst);
         SDL_RenderPresent(renderer);
+        if (log) std::fprintf(log, "%lld\n", now_ns());
     };
     show(0x202020);
     const long long start = now_ns();
@@ -100,6 +106,7 @@ int main(int argc, char** argv) {
         }
         if (!idle) show(static_cast<std::uint32_t>(n * 0x010203) & 0xFFFFFF);
     }
+    if (log) std::fclose(log);
     if (device) SDL_CloseAudioDevice(device);
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);

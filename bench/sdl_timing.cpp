@@ -228,6 +228,7 @@ struct Config {
 struct FloorRun {
     double frames_cpu = NAN, idle_cpu = NAN, peak_mb = NAN;
     double interval_p1 = NAN, interval_p99 = NAN;  // of its frames, in ms
+    double first_frame_ms = NAN;                   // from its start
 };
 
 fs::path floor_program;
@@ -246,6 +247,7 @@ FloorRun floor_run(const Config& config, double seconds) {
         if (idle) args.push_back("--idle");
         else args.insert(args.end(), {"--log", log_path.string()});
         args.push_back(std::to_string(seconds + kFloorSettleS + 1.5));
+        const long long started = now_ns();
         const pid_t pid = spawn(args, {}, true);
         run({"xdotool", "search", "--sync", "--name", "^floor$"});
         sleep_s(kFloorSettleS);
@@ -258,8 +260,12 @@ FloorRun floor_run(const Config& config, double seconds) {
         std::ifstream log(log_path);
         std::vector<double> intervals;
         long long last = 0;
-        for (long long t = 0; log >> t; last = t)
-            if (last) intervals.push_back((t - last) / 1e6);
+        // (The first frame is shown before the sound card opens, the others
+        // at retraces: the first interval is not one.)
+        for (long long t = 0, n = 0; log >> t; last = t, ++n) {
+            if (n == 0) r.first_frame_ms = (t - started) / 1e6;
+            if (n >= 2) intervals.push_back((t - last) / 1e6);
+        }
         r.interval_p1 = bench::percentile(intervals, 1);
         r.interval_p99 = bench::percentile(intervals, 99);
     }
@@ -554,6 +560,9 @@ int main(int argc, char** argv) {
                             spread_of(each(g, [](auto& r) { return bench::percentile(r.latency_ms, 99); })), "ms",
                             goal, 20);
     }
+    bench::figure_print("floor, scale 1: start to first frame",
+                        spread_of(each(floors["scale 1"], [](auto& r) { return r.first_frame_ms; })), "ms",
+                        Goal::kNone, 0);
     bench::figure_print("window: start to first frame", spread_of(each(all, [](auto& r) { return r.first_frame_ms; })),
                         "ms", Goal::kBelow, 100);
     const auto [timer50, timer99] = timer_lateness();

@@ -69,18 +69,6 @@ int main(int argc, char** argv) {
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
     if (!texture) return 1;
 
-    SDL_AudioDeviceID device = 0;
-    if (!mute && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{};
-        want.freq = 48'000;
-        want.format = AUDIO_F32SYS;
-        want.channels = 1;
-        want.samples = 512;
-        want.callback = silence;
-        device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        if (device) SDL_PauseAudioDevice(device, 0);
-    }
-
     std::vector<std::uint32_t> picture(std::size_t(kW) * kH);
     const auto show = [&](std::uint32_t colour) {
         for (auto& p : picture) p = colour;
@@ -96,6 +84,19 @@ int main(int argc, char** argv) {
         if (log) std::fprintf(log, "%lld\n", now_ns());
     };
     show(0x202020);
+    // The sound card after the first frame, as the game opens it.
+    SDL_AudioDeviceID device = 0;
+    if (!mute && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{};
+        want.freq = 48'000;
+        want.format = AUDIO_F32SYS;
+        want.channels = 1;
+        want.samples = 512;
+        want.callback = silence;
+        device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (device) SDL_PauseAudioDevice(device, 0);
+    }
+
     const long long start = now_ns();
     for (long long n = 1; now_ns() - start < static_cast<long long>(seconds * 1e9); ++n) {
         const long long due = start + n * kPeriodNs;

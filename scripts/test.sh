@@ -9,12 +9,8 @@ scripts/setup.sh
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure -j"$jobs" -E '^(Window|Each/LostDisplay)')
-# The window tests, each on a private X server. Under load SDL can wait for
-# ever for a window manager's map of a window that is being shown (a known
-# fault still to be found); a test that ends so is run once more rather than
-# failing the whole run.
-(cd build && ctest --output-on-failure -j"$jobs" -R '^(Window|Each/LostDisplay)' --repeat until-pass:2)
+# (The window tests each start a private X server.)
+(cd build && ctest --output-on-failure -j"$jobs")
 # The Debian package: built, checked by lintian, installed into a scratch
 # root and played.
 scripts/package_test.sh "$jobs"
@@ -33,6 +29,5 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # loads for them (Mesa's GLX, D-Bus) keep memory that can no longer be told
 # from ours once they are unloaded, and the slow unwinder that could tell it
 # slows the sound thread below what those tests need.
-(cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -R '^(Window|Each/LostDisplay)' \
-  --repeat until-pass:2)
+(cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -R '^(Window|Each/LostDisplay)')
 scripts/fuzz.sh "${QUINDEL_FUZZ_SECONDS:-60}"

@@ -408,10 +408,15 @@ GameRun game_run(const Config& config, bool with_opening, int attempt_count) {
     g.interval_p1 = bench::percentile(intervals, 1);
     g.interval_p50 = bench::percentile(intervals, 50);
     g.interval_p99 = bench::percentile(intervals, 99);
-    // Skip the first seconds: the window is just opening, the sound card
-    // starting.
-    const auto from = std::find_if(rows.begin(), rows.end(),
-                                   [&](const Row& r) { return r.wall > rows[0].wall + 5'000'000'000; });
+    // Skip the start: the window opening, the sound card starting (a sound
+    // server may take its first buffer and then nothing for a second or
+    // two), and the rate matching settling after that; measured from 5 s
+    // after the card took its fourth buffer.
+    const auto playing = std::find_if(rows.begin(), rows.end(), [&](const Row& r) {
+        return log.device_frames > 0 && r.consumed >= 4ull * unsigned(log.device_frames);
+    });
+    const long long steady = (playing != rows.end() ? playing->wall : rows[0].wall) + 5'000'000'000;
+    const auto from = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.wall > steady; });
     if (from == rows.end()) return g;
     const Row& a = *from;
     const Row& b = rows.back();

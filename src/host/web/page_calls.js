@@ -29,7 +29,8 @@ mergeInto(LibraryManager.library, {
   },
 
   page_sound_push: function (samples, count) {
-    Module.page.soundPush(HEAPF32.slice(samples >> 2, (samples >> 2) + count));
+    // A view of the program's memory, good only during the call.
+    Module.page.soundPush(HEAPF32.subarray(samples >> 2, (samples >> 2) + count));
   },
 
   page_sound_state: function (state) {

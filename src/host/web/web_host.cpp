@@ -63,11 +63,12 @@ public:
         rgba_.assign(std::size_t(machine::kScreenWidth) * machine::kScreenHeight * 4, 0);
         frame_.assign(std::size_t(machine::kScreenWidth) * machine::kScreenHeight, 0);
         shown_ = frame_;
+        runs_.reserve(machine::kBands);
     }
 
     void before_retrace(machine::Clocks due) override {
         sound_produce(due);
-        const bool changed = display_on_ && screen_.changed() && compose();
+        const bool changed = display_on_ && compose(screen_.changed_bands());
 
         const WallNs due_wall = pacer_.due(due, wall_now());
         // Even when late, the browser gets its turn: its events come only
@@ -75,7 +76,8 @@ public:
         page_sleep(static_cast<double>(due_wall - wall_now()) / 1e6);
 
         input_deliver();
-        if (changed) page_present(rgba_.data(), rows_.first, rows_.last + 1);
+        for (const Run& run : runs_)
+            page_present(rgba_.data(), run.first * machine::kBandLines, run.end * machine::kBandLines);
         page_retrace(static_cast<double>(machine::retraces() + 1), changed ? 1 : 0);
     }
 
@@ -99,32 +101,44 @@ public:
     }
 
 private:
-    // Composes the picture; false when it came out as shown. Only the rows
-    // that changed are converted and go to the page.
-    bool compose() {
-        constexpr int kW = machine::kScreenWidth;
-        machine::compose(frame_.data());
-        int first = -1;
-        int last = -1;
-        for (int y = 0; y < machine::kScreenHeight; ++y) {
-            const std::uint32_t* row = frame_.data() + std::size_t(y) * kW;
-            if (!shown_valid_ || !std::equal(row, row + kW, shown_.data() + std::size_t(y) * kW)) {
-                if (first < 0) first = y;
-                last = y;
+    // Composes the bands that may look different; false when they all came
+    // out as shown. Only the bands that changed are converted, and go to the
+    // page in runs of neighbouring bands.
+    bool compose(std::uint32_t bands) {
+        constexpr std::size_t kBandPixels = std::size_t(machine::kScreenWidth) * machine::kBandLines;
+        runs_.clear();
+        int run_first = -1;
+        for (int band = 0; band <= machine::kBands; ++band) {
+            bool changed = false;
+            if (band < machine::kBands && (bands >> band & 1)) {
+                // Composed beside the picture shown, kept only if it differs.
+                machine::compose_band(frame_.data(), band);
+                const std::size_t at = std::size_t(band) * kBandPixels;
+                if (!shown_valid_ || !std::equal(frame_.begin() + at, frame_.begin() + at + kBandPixels, shown_.begin() + at)) {
+                    std::copy(frame_.begin() + at, frame_.begin() + at + kBandPixels, shown_.begin() + at);
+                    rgba_convert(at, kBandPixels);
+                    changed = true;
+                }
+            }
+            if (changed && run_first < 0) run_first = band;
+            if (!changed && run_first >= 0) {
+                runs_.push_back({run_first, band});
+                run_first = -1;
             }
         }
-        if (first < 0) return false;
-        for (std::size_t i = std::size_t(first) * kW; i < std::size_t(last + 1) * kW; ++i) {
-            const std::uint32_t rgb = frame_[i];
+        // The first look composes every band: all of the canvas is drawn once.
+        if (bands == ScreenWatch::kAllBands) shown_valid_ = true;
+        return !runs_.empty();
+    }
+
+    void rgba_convert(std::size_t at, std::size_t count) {
+        for (std::size_t i = at; i < at + count; ++i) {
+            const std::uint32_t rgb = shown_[i];
             rgba_[4 * i] = static_cast<std::uint8_t>(rgb >> 16);
             rgba_[4 * i + 1] = static_cast<std::uint8_t>(rgb >> 8);
             rgba_[4 * i + 2] = static_cast<std::uint8_t>(rgb);
             rgba_[4 * i + 3] = 0xFF;
         }
-        frame_.swap(shown_);
-        shown_valid_ = true;
-        rows_ = {first, last};
-        return true;
     }
 
     void sound_produce(machine::Clocks until) {
@@ -189,14 +203,15 @@ private:
     int mouse_sensitivity_;
     Pacer pacer_;
     ScreenWatch screen_;
-    std::vector<std::uint32_t> frame_;  // composed at this retrace
+    std::vector<std::uint32_t> frame_;  // bands composed at this retrace
     std::vector<std::uint32_t> shown_;  // on the page's canvas
     bool shown_valid_ = false;
-    struct Rows {
-        int first = 0;
-        int last = 0;
-    } rows_;  // of the last picture, changed since the one before
-    std::vector<std::uint8_t> rgba_;
+    struct Run {
+        int first;  // bands [first, end) changed since the last picture
+        int end;
+    };
+    std::vector<Run> runs_;
+    std::vector<std::uint8_t> rgba_;  // shown_ as the canvas takes it
     Sound sound_;
     MouseScaler scaler_;
     PendingInput input_;

@@ -331,6 +331,8 @@
     return Math.min(sound.posted, r.consumed + since) + sound.skipped;
   }
 
+  // `samples` is a view of the program's memory: what goes to the worklet
+  // is a copy of it.
   function soundPush(samples) {
     const ctx = sound.context;
     let rest = true;
@@ -345,7 +347,8 @@
       sound.skipped += samples.length;
     } else {
       sound.posted += samples.length;
-      sound.node.port.postMessage(samples, [samples.buffer]);
+      const chunk = samples.slice();
+      sound.node.port.postMessage(chunk, [chunk.buffer]);
       // A second of silence given: all the worklet still holds is silence.
       if (sound.restRun >= kRestBeforeSuspend) {
         sound.suspended = true;
@@ -469,17 +472,21 @@
         channel.port2.postMessage(0);
       }
     },
+    // Rows [first, end) changed; a retrace's picture may come in several runs.
     present(rows, first, end) {
       picture.data.set(rows, first * W * 4);
       context.putImageData(picture, 0, 0, 0, first, W, end - first);
-      ++state.presents;
-      state.lastPresentAt = performance.now();
-      textsWatch();
     },
-    retrace(n) {
+    retrace(n, presented) {
       recordsSyncIfDirty();
       state.retraces = n;
       state.retraceTimes[n % state.retraceTimes.length] = performance.now();
+      if (presented) {
+        ++state.presents;
+        state.lastPresentAt = performance.now();
+        textsWatch();
+      }
+      retraceWaitersWake();
     },
     inputTake,
     soundOpen() {
@@ -506,12 +513,30 @@
     },
   };
 
+  // Who waits for a retrace (tests and benchmarks): resolved at that
+  // retrace, without a timer or an animation frame of their own.
+  let retraceWaiters = [];
+  function retraceWaitersWake() {
+    if (retraceWaiters.length === 0) return;
+    const due = retraceWaiters.filter((w) => w.retrace <= state.retraces);
+    retraceWaiters = retraceWaiters.filter((w) => w.retrace > state.retraces);
+    for (const w of due) w.resolve();
+  }
+  function retracesPass(n) {
+    return new Promise((resolve) => retraceWaiters.push({ retrace: state.retraces + n, resolve }));
+  }
+
   // Texts whose first picture a benchmark times: text -> performance.now().
   const watched = new Map();
+  let watchedLeft = 0;  // of them not shown yet
   function textsWatch() {
-    if (watched.size === 0) return;
+    if (watchedLeft === 0) return;
     const text = window.quindel.screenText();
-    for (const [t, at] of watched) if (at === null && text.includes(t)) watched.set(t, state.lastPresentAt);
+    for (const [t, at] of watched) {
+      if (at !== null || !text.includes(t)) continue;
+      watched.set(t, state.lastPresentAt);
+      --watchedLeft;
+    }
   }
 
   // ---- starting a game ----
@@ -617,7 +642,12 @@
     state,
     // True once every write of the record file has reached the storage.
     recordsSettled: () => !recordsDirty && !state.recordSyncing,
-    textWatch: (text) => watched.set(text, null),
+    textWatch(text) {
+      if (watched.get(text) !== null) ++watchedLeft;
+      watched.set(text, null);
+    },
+    // Resolves once `n` more retraces have been delivered to the game.
+    retracesPass,
     textShownAt: (text) => watched.get(text),
     screenText: () => (program && !state.ended ? program.UTF8ToString(program._web_screen_text()) : ''),
     capturedSound() {

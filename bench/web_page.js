@@ -125,11 +125,9 @@ function pageAttempt(page) {
   return page.evaluate(async () => {
     const q = window.quindel;
     const canvas = document.getElementById('screen');
-    const retraces = (n) => new Promise((resolve) => {
-      const until = q.state.retraces + n;
-      const look = () => (q.state.retraces >= until ? resolve() : requestAnimationFrame(look));
-      look();
-    });
+    // Woken by the page at the retrace itself: no animation frame or timer
+    // of the benchmark's own.
+    const retraces = (n) => q.retracesPass(n);
     const press = async (button) => {
       canvas.dispatchEvent(new MouseEvent('mousedown', { button, bubbles: true }));
       await retraces(2);

@@ -1,39 +1,19 @@
 // The page's screen: the canvas at "READY!" is the native program's picture.
 'use strict';
 const assert = require('node:assert');
-const path = require('node:path');
 const { test } = require('node:test');
-const { browserStart, pageOpen, gameStart, retracesPass, nativeRun, pngRead, pageState } = require('./support.js');
+const {
+  browserStart, pageOpen, gameStart, retracesPass, canvasRead, canvasEquals, nativeReady, pageState,
+} = require('./support.js');
 
-// "READY!" stands still until the click: ten retraces after it shows up,
-// both programs have drawn all of that screen (the zone box follows a
-// retrace or two after the text).
 test('the canvas at READY! equals the native headless screenshot, pixel for pixel', async (t) => {
-  const native = nativeRun('ready', 'shift down\nwait-text READY!\nshift up\nwait 10\nscreenshot ready.png\n');
-  const expected = pngRead(path.join(native, 'ready.png'));
-
+  const expected = nativeReady();
   const { browser, url } = await browserStart(t);
   const page = await pageOpen(browser, url);
   await gameStart(page);
   await retracesPass(page, 10);
-  const shown = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const box = canvas.getBoundingClientRect();
-    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const rgb = [];
-    for (let i = 0; i < rgba.length; i += 4) rgb.push(rgba[i], rgba[i + 1], rgba[i + 2]);
-    return { width: canvas.width, height: canvas.height, shownWidth: box.width, shownHeight: box.height,
-      smoothing: getComputedStyle(canvas).imageRendering, rgb };
-  });
-  assert.deepStrictEqual([shown.width, shown.height], [640, 400], 'the backing store is the screen itself');
-  assert.deepStrictEqual([expected.width, expected.height], [640, 400]);
-  let differ = 0;
-  for (let i = 0; i < shown.rgb.length; ++i) if (shown.rgb[i] !== expected.rgb[i]) ++differ;
-  const where = [];
-  for (let i = 0; i < shown.rgb.length && where.length < 5; i += 3)
-    if (shown.rgb[i] !== expected.rgb[i] || shown.rgb[i + 1] !== expected.rgb[i + 1] || shown.rgb[i + 2] !== expected.rgb[i + 2])
-      where.push(`(${(i / 3) % 640},${Math.floor(i / 3 / 640)}) page ${shown.rgb.slice(i, i + 3)} native ${[...expected.rgb.subarray(i, i + 3)]}`);
-  assert.strictEqual(differ, 0, `${differ} of ${shown.rgb.length} colour values differ, first at ${where.join("; ")}`);
+  const shown = await canvasRead(page);
+  canvasEquals(shown, expected);
 
   // Shown at the largest whole scale that fits 1400 x 1000, not smoothed.
   assert.deepStrictEqual([shown.shownWidth, shown.shownHeight], [1280, 800]);

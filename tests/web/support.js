@@ -15,6 +15,7 @@ const kSource = path.resolve(__dirname, '../..');
 const kNativeBuild = path.resolve(process.env.QUINDEL_BUILD || path.join(kSource, 'build'));
 const kSite = path.resolve(process.env.QUINDEL_SITE || path.join(kSource, 'build-web/site'));
 const kChromium = process.env.QUINDEL_CHROMIUM || '/usr/bin/chromium';
+const kFirefox = process.env.QUINDEL_FIREFOX || '/usr/bin/firefox-esr';
 
 // A folder of the test's own, removed when the process ends.
 function freshFolder(name) {
@@ -36,6 +37,26 @@ async function browserStart(t) {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: kChromium, headless: true, args,
+    env: { ...process.env, HOME: profile, XDG_CONFIG_HOME: profile, XDG_CACHE_HOME: profile },
+  });
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  t.after(async () => {
+    await browser.close();
+    server.close();
+  });
+  return { browser, url };
+}
+
+// Why the Firefox tests cannot run here, or false.
+const firefoxAbsent = () => (fs.existsSync(kFirefox) ? false : `${kFirefox} is not installed (scripts/setup.sh web installs firefox-esr)`);
+
+// Debian's firefox-esr, driven through WebDriver BiDi, with a profile of its
+// own, and the site's server.
+async function firefoxStart(t) {
+  const profile = freshFolder('firefox');
+  const server = await serve(kSite, 0);
+  const browser = await puppeteer.launch({
+    browser: 'firefox', executablePath: kFirefox, headless: true, userDataDir: profile,
     env: { ...process.env, HOME: profile, XDG_CONFIG_HOME: profile, XDG_CACHE_HOME: profile },
   });
   const url = `http://127.0.0.1:${server.address().port}/`;
@@ -89,8 +110,48 @@ async function gameStart(page, { shift = true, button = '#start' } = {}) {
   await waitText(page, 'READY!');
 }
 
+// The canvas as the page holds it, RGB, and how it is shown.
+function canvasRead(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const rgb = [];
+    for (let i = 0; i < rgba.length; i += 4) rgb.push(rgba[i], rgba[i + 1], rgba[i + 2]);
+    return { width: canvas.width, height: canvas.height, shownWidth: box.width, shownHeight: box.height,
+      smoothing: getComputedStyle(canvas).imageRendering, rgb };
+  });
+}
+
+// Asserts that the canvas `shown` (canvasRead) is the PNG picture `expected`
+// (pngRead), pixel for pixel.
+function canvasEquals(shown, expected) {
+  assert.deepStrictEqual([shown.width, shown.height], [640, 400], 'the backing store is the screen itself');
+  assert.deepStrictEqual([expected.width, expected.height], [640, 400]);
+  let differ = 0;
+  for (let i = 0; i < shown.rgb.length; ++i) if (shown.rgb[i] !== expected.rgb[i]) ++differ;
+  const where = [];
+  for (let i = 0; i < shown.rgb.length && where.length < 5; i += 3)
+    if (shown.rgb[i] !== expected.rgb[i] || shown.rgb[i + 1] !== expected.rgb[i + 1] || shown.rgb[i + 2] !== expected.rgb[i + 2])
+      where.push(`(${(i / 3) % 640},${Math.floor(i / 3 / 640)}) page ${shown.rgb.slice(i, i + 3)} native ${[...expected.rgb.subarray(i, i + 3)]}`);
+  assert.strictEqual(differ, 0, `${differ} of ${shown.rgb.length} colour values differ, first at ${where.join('; ')}`);
+}
+
+// The native picture of "READY!": it stands still until the click, and ten
+// retraces after it shows up both programs have drawn all of that screen
+// (the zone box follows a retrace or two after the text).
+function nativeReady() {
+  const native = nativeRun('ready', 'shift down\nwait-text READY!\nshift up\nwait 10\nscreenshot ready.png\n');
+  return pngRead(path.join(native, 'ready.png'));
+}
+
 // The mouse in pointer-locked play: motion in screen pixels of the game at
 // the page's scale (CSS pixels = counts x scale at sensitivity 2).
+// Under the lock Firefox gives a driven pointer's events the motion from
+// the point where the lock was taken, whatever it did since (a real mouse's
+// events it gives their own motion): there each motion goes out from that
+// point and back. The lock is taken by the click on the start button, which
+// stands at x 700 at the tests' viewport.
 class Mouse {
   constructor(page) {
     this.page = page;
@@ -99,6 +160,12 @@ class Mouse {
   }
   async counts(dx) {
     const scale = await this.page.evaluate(() => window.quindel.state.scale);
+    if (this.fromLock === undefined) this.fromLock = (await this.page.browser().version()).startsWith('firefox');
+    if (this.fromLock) {
+      await this.page.mouse.move(this.x + dx * scale, this.y);
+      await this.page.mouse.move(this.x, this.y);
+      return;
+    }
     this.x += dx * scale;
     await this.page.mouse.move(this.x, this.y);
   }
@@ -239,6 +306,6 @@ function pcm16(v) {
 }
 
 module.exports = {
-  browserStart, pageOpen, screenText, pageState, waitText, retracesPass, gameStart, Mouse, walk,
+  browserStart, firefoxStart, firefoxAbsent, pageOpen, canvasRead, canvasEquals, nativeReady, screenText, pageState, waitText, retracesPass, gameStart, Mouse, walk,
   mouseStep, mouseAttempt, nativeRun, pngRead, wavSamples, pcm16, freshFolder, kSite,
 };

@@ -601,7 +601,13 @@
     $('ended').hidden = true;
     if (!state.touch) lockTake();
     await soundPrepare();
-    if (sound.context && sound.context.state !== 'running') await sound.context.resume().catch(() => {});
+    if (sound.context && sound.context.state !== 'running') {
+      // Without a sound device a browser may leave the audio context
+      // suspended for good (Firefox does): the game does not wait for it.
+      const resumed = sound.context.resume().catch(() => {});
+      await Promise.race([resumed, new Promise((r) => setTimeout(r, 500))]);
+      if (sound.context.state !== 'running') status('The sound does not start in this browser; the game plays silent.');
+    }
     await programStart([sensitivity()], shift);
   }
 

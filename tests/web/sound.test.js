@@ -44,3 +44,54 @@ test('the first seconds of the opening\'s sound equal the native --wav samples',
   assert.ok(Math.max(...shown.sound.depths) <= 0.05 * kRate, `queue depths up to ${Math.max(...shown.sound.depths)}`);
   await waitText(page, 'TOLVAR PROJECT PRESENTS', 20000);
 });
+
+// The window minimized is the page hidden, as the browser itself tells it.
+async function windowState(page, windowState) {
+  const cdp = await page.target().createCDPSession();
+  const { windowId } = await cdp.send('Browser.getWindowForTarget');
+  await cdp.send('Browser.setWindowBounds', { windowId, bounds: { windowState } });
+  await cdp.detach();
+  await page.waitForFunction((hidden) => document.hidden === hidden, {}, windowState === 'minimized');
+}
+
+test('a hidden page lets its sound down to silence without a click, and sounds again when shown', async (t) => {
+  const { browser, url } = await browserStart(t);
+  const page = await pageOpen(browser, `${url}?tap-output=4`);
+  await page.click('#start');
+  // A second of the opening's music played.
+  await page.waitForFunction((n) => window.quindel.state.sound.consumed >= n, { timeout: 30000, polling: 50 }, kRate);
+  await windowState(page, 'minimized');
+  await new Promise((r) => setTimeout(r, 500));
+  await windowState(page, 'normal');
+  await new Promise((r) => setTimeout(r, 500));
+  const { before, after } = await page.evaluate(() => window.quindel.outputTap());
+  assert.ok(before.length >= 2 * kRate, `${before.length} samples tapped`);
+
+  // The gain at each sample where the game sounds: what came out over what
+  // went in. It moves by at most 1 % of full gain a sample (a step would be
+  // a click), and is 0 or 1 but while it moves.
+  let last = -1;
+  let steepest = 0;
+  let silentFrom = -1;  // the gain come down
+  let risingFrom = -1;  // and going up again
+  let shownFrom = -1;   // and up
+  for (let i = 0; i < before.length; ++i) {
+    if (Math.abs(before[i]) < 1e-3) continue;
+    const gain = after[i] / before[i];
+    if (last >= 0) steepest = Math.max(steepest, Math.abs(gain - after[last] / before[last]) / (i - last));
+    if (silentFrom < 0 && gain < 1e-4) silentFrom = i;
+    if (silentFrom >= 0 && risingFrom < 0 && gain > 1e-4) risingFrom = i;
+    if (risingFrom >= 0 && shownFrom < 0 && gain > 1 - 1e-4) shownFrom = i;
+    last = i;
+  }
+  assert.ok(steepest <= 0.01, `the gain moved by ${steepest} in a sample`);
+  assert.ok(silentFrom > 0, 'the hidden page fell silent');
+  assert.ok(shownFrom > risingFrom && risingFrom > silentFrom, 'the page shown again sounds at full gain');
+  // While hidden the game played on, unheard; shown, it is heard again.
+  const loud = (a, from, to) => a.slice(from, to).reduce((m, v) => Math.max(m, Math.abs(v)), 0);
+  assert.ok(risingFrom - silentFrom >= 0.3 * kRate, `silent for ${risingFrom - silentFrom} samples`);
+  assert.ok(loud(before, silentFrom, risingFrom) > 0.05, 'the music went on while hidden');
+  assert.ok(loud(after, silentFrom, risingFrom) < 1e-4, 'nothing was heard while hidden');
+  assert.ok(loud(after, shownFrom, before.length) > 0.05, 'the music is heard again');
+  assert.deepStrictEqual(page.errors, []);
+});

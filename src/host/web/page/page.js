@@ -288,8 +288,9 @@
   // "READY!" costs the audio thread nothing; the first sound wakes it.
   const kRestLevel = 1e-4;                 // below this a sample is silence
   const kRestBeforeSuspend = kSampleRate;  // a second of it
+  const tapSeconds = Math.min(10, Math.max(0, Number(params.get('tap-output') || 0)));
   const sound = {
-    context: null, node: null, gain: null,
+    context: null, node: null, gain: null, tap: null,
     reported: { consumed: 0, starved: 0, frame: 0 },  // the worklet's last report
     posted: 0,       // samples given to the worklet
     skipped: 0,      // silence not given to a suspended worklet
@@ -304,7 +305,18 @@
       await ctx.audioWorklet.addModule('sound_worklet.js');
       const node = new AudioWorkletNode(ctx, 'beeper-player', { numberOfInputs: 0, outputChannelCount: [1] });
       const gain = ctx.createGain();
-      node.connect(gain).connect(ctx.destination);
+      node.connect(gain);
+      if (tapSeconds > 0) {
+        // For tests: the sound before and after the gain, as it goes out.
+        sound.tap = new AudioWorkletNode(ctx, 'output-tap', {
+          numberOfInputs: 2, outputChannelCount: [1], processorOptions: { samples: tapSeconds * kSampleRate },
+        });
+        node.connect(sound.tap, 0, 0);
+        gain.connect(sound.tap, 0, 1);
+        sound.tap.connect(ctx.destination);
+      } else {
+        gain.connect(ctx.destination);
+      }
       node.port.onmessage = (e) => { sound.reported = e.data; };
       sound.context = ctx;
       sound.node = node;
@@ -656,6 +668,15 @@
     retracesPass,
     textShownAt: (text) => watched.get(text),
     screenText: () => (program && !state.ended ? program.UTF8ToString(program._web_screen_text()) : ''),
+    // With ?tap-output=SECONDS: the last seconds of sound given to the gain
+    // and coming out of it, {before, after}, sample for sample.
+    outputTap() {
+      if (!sound.tap) return Promise.resolve(null);
+      return new Promise((resolve) => {
+        sound.tap.port.onmessage = (e) => resolve({ before: Array.from(e.data.before), after: Array.from(e.data.after) });
+        sound.tap.port.postMessage('send');
+      });
+    },
     capturedSound() {
       const all = [];
       for (const chunk of captured) for (const v of chunk) all.push(v);

@@ -60,3 +60,42 @@ class BeeperPlayer extends AudioWorkletProcessor {
 }
 
 registerProcessor('beeper-player', BeeperPlayer);
+
+// For tests (the page's ?tap-output): passes the sound after the gain
+// (input 1) on unchanged, and keeps the last samples of it and of the sound
+// before the gain (input 0), which it sends when asked.
+class OutputTap extends AudioWorkletProcessor {
+  constructor(options) {
+    super();
+    const n = options.processorOptions.samples;
+    this.before = new Float32Array(n);
+    this.after = new Float32Array(n);
+    this.at = 0;  // samples kept so far
+    this.port.onmessage = () => {
+      const n = Math.min(this.at, this.before.length);
+      const ring = (a) => {
+        const out = new Float32Array(n);
+        for (let i = 0; i < n; ++i) out[i] = a[(this.at - n + i) % a.length];
+        return out;
+      };
+      this.port.postMessage({ before: ring(this.before), after: ring(this.after) });
+    };
+  }
+
+  process(inputs, outputs) {
+    const out = outputs[0][0];
+    const before = inputs[0][0];
+    const after = inputs[1][0];
+    for (let i = 0; i < out.length; ++i) {
+      const b = before ? before[i] : 0;
+      const a = after ? after[i] : 0;
+      out[i] = a;
+      this.before[this.at % this.before.length] = b;
+      this.after[this.at % this.after.length] = a;
+      ++this.at;
+    }
+    return true;
+  }
+}
+
+registerProcessor('output-tap', OutputTap);

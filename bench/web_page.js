@@ -1,7 +1,9 @@
 // The browser edition as a player meets it, in Debian's chromium headless:
 // what the page weighs, how soon "READY!" stands after navigation (SHIFT
-// held), the CPU of all the browser's processes at "READY!" and during an
-// attempt, the intervals between retraces, and the sound queue's depth.
+// held), the CPU of all the browser's processes at "READY!" (from 2 s after
+// it, and again from 10 s, when the browser's pointer-lock notice has gone)
+// and during an attempt, the intervals between retraces, and the sound
+// queue's depth.
 // Each figure over several runs, printed as bench/spread.h prints them, so
 // bench_report takes them into its table.
 //
@@ -162,6 +164,7 @@ async function main() {
   }
   const ready = [];
   const idleCpu = [];
+  const idleLaterCpu = [];
   const attemptCpu = [];
   const p1 = [];
   const p99 = [];
@@ -188,6 +191,11 @@ async function main() {
       // The audio context rests after a second of silence.
       await sleep(2000);
       idleCpu.push(await cpuShare(browser, () => sleep(kIdleSeconds * 1000)));
+      // By now the browser's own notice of the pointer lock (its bubble,
+      // shown and animated for some seconds after the click) is gone: what
+      // is left is the page's alone.
+      await sleep(3000);
+      idleLaterCpu.push(await cpuShare(browser, () => sleep(kIdleSeconds * 1000)));
 
       const from = await page.evaluate(() => window.quindel.state.retraces);
       const depthsFrom = await page.evaluate(() => window.quindel.state.sound.depths.length);
@@ -218,6 +226,7 @@ async function main() {
   figure('web page: weight, gzip', [weight], 'KB', '<', 400);
   figure('web page: navigation to READY! with SHIFT', ready, 'ms', '<', 500);
   figure('web page: CPU of the browser at READY!', idleCpu, '%core', '<', 5);
+  figure('web page: CPU of the browser at READY!, 10 s on', idleLaterCpu, '%core', null, 0);
   figure('web page: CPU of the browser during an attempt', attemptCpu, '%core', '<', 15);
   figure('web page: retrace interval p1 during an attempt', p1, 'ms', '>', 14);
   figure('web page: retrace interval p99 during an attempt', p99, 'ms', '<', 22);

@@ -68,6 +68,7 @@ public:
 
     void before_retrace(machine::Clocks due) override {
         sound_produce(due);
+        runs_.clear();
         const bool changed = display_on_ && compose(screen_.changed_bands());
 
         const WallNs due_wall = pacer_.due(due, wall_now());
@@ -106,7 +107,6 @@ private:
     // page in runs of neighbouring bands.
     bool compose(std::uint32_t bands) {
         constexpr std::size_t kBandPixels = std::size_t(machine::kScreenWidth) * machine::kBandLines;
-        runs_.clear();
         int run_first = -1;
         for (int band = 0; band <= machine::kBands; ++band) {
             bool changed = false;
@@ -114,8 +114,10 @@ private:
                 // Composed beside the picture shown, kept only if it differs.
                 machine::compose_band(frame_.data(), band);
                 const std::size_t at = std::size_t(band) * kBandPixels;
-                if (!shown_valid_ || !std::equal(frame_.begin() + at, frame_.begin() + at + kBandPixels, shown_.begin() + at)) {
-                    std::copy(frame_.begin() + at, frame_.begin() + at + kBandPixels, shown_.begin() + at);
+                const std::uint32_t* fresh = frame_.data() + at;
+                std::uint32_t* shown = shown_.data() + at;
+                if (!shown_valid_ || !std::equal(fresh, fresh + kBandPixels, shown)) {
+                    std::copy(fresh, fresh + kBandPixels, shown);
                     rgba_convert(at, kBandPixels);
                     changed = true;
                 }

@@ -4,7 +4,9 @@
 const assert = require('node:assert');
 const path = require('node:path');
 const { test } = require('node:test');
-const { browserStart, pageOpen, waitText, nativeRun, wavSamples, pcm16 } = require('./support.js');
+const {
+  browserStart, pageOpen, gameStart, waitText, retracesPass, nativeRun, wavSamples, pcm16,
+} = require('./support.js');
 
 const kSeconds = 3;
 const kRate = 48000;
@@ -93,5 +95,27 @@ test('a hidden page lets its sound down to silence without a click, and sounds a
   assert.ok(loud(before, silentFrom, risingFrom) > 0.05, 'the music went on while hidden');
   assert.ok(loud(after, silentFrom, risingFrom) < 1e-4, 'nothing was heard while hidden');
   assert.ok(loud(after, shownFrom, before.length) > 0.05, 'the music is heard again');
+  assert.deepStrictEqual(page.errors, []);
+});
+
+test('after a rest at READY! has suspended the sound, the countdown is heard, time after time', async (t) => {
+  const { browser, url } = await browserStart(t);
+  const page = await pageOpen(browser, `${url}?tap-output=2`);
+  await gameStart(page);
+  for (let round = 0; round < 3; ++round) {
+    // A second of silence, and the worklet's queue played out.
+    await page.waitForFunction(() => window.quindel.state.sound.suspended, { timeout: 10000, polling: 50 });
+    await retracesPass(page, 3);
+    await page.mouse.down();
+    await retracesPass(page, 1);
+    await page.mouse.up();
+    await waitText(page, 'GO!', 10000);
+    const { after } = await page.evaluate(() => window.quindel.outputTap());
+    const loud = after.reduce((m, v) => Math.max(m, Math.abs(v)), 0);
+    assert.ok(loud > 0.05, `round ${round + 1}: the countdown is heard (${loud})`);
+    // ESC abandons the attempt: READY! again.
+    await page.keyboard.press('Escape');
+    await waitText(page, 'READY!', 10000);
+  }
   assert.deepStrictEqual(page.errors, []);
 });

@@ -285,7 +285,11 @@
   // ---- sound: an audio worklet at the machine's rate ----
 
   // While the beeper rests the audio context is suspended, so a game at
-  // "READY!" costs the audio thread nothing; the first sound wakes it.
+  // "READY!" costs the audio thread nothing; the first sound wakes it. After
+  // a second of silence no more of it goes to the worklet, and once the
+  // worklet has played what it holds the context is suspended: suspended
+  // with sound still queued, the queue would look full to the game, which
+  // would then send nothing, so nothing would wake the context again.
   const kRestLevel = 1e-4;                 // below this a sample is silence
   const kRestBeforeSuspend = kSampleRate;  // a second of it
   const tapSeconds = Math.min(10, Math.max(0, Number(params.get('tap-output') || 0)));
@@ -293,8 +297,9 @@
     context: null, node: null, gain: null, tap: null,
     reported: { consumed: 0, starved: 0, frame: 0 },  // the worklet's last report
     posted: 0,       // samples given to the worklet
-    skipped: 0,      // silence not given to a suspended worklet
+    skipped: 0,      // silence not given to a resting worklet
     restRun: 0,      // samples of silence in a row
+    resting: false,  // silence no longer given to the worklet
     suspended: false,
   };
 
@@ -337,11 +342,12 @@
 
   // Samples played so far: the worklet reports every few blocks; what it
   // played since is told by the audio clock (never more than it was given).
-  function soundConsumed() {
+  function soundPlayed() {
     const r = sound.reported;
     const since = Math.max(0, Math.round(sound.context.currentTime * kSampleRate) - r.frame);
-    return Math.min(sound.posted, r.consumed + since) + sound.skipped;
+    return Math.min(sound.posted, r.consumed + since);
   }
+  const soundConsumed = () => soundPlayed() + sound.skipped;
 
   // `samples` is a view of the program's memory: what goes to the worklet
   // is a copy of it.
@@ -351,25 +357,26 @@
     for (let i = 0; i < samples.length && rest; ++i) rest = Math.abs(samples[i]) < kRestLevel;
     sound.restRun = rest ? sound.restRun + samples.length : 0;
     state.sound.pushed += samples.length;
-    if (!rest && sound.suspended) {
+    if (!rest && sound.resting) {
+      sound.resting = false;
+      if (sound.suspended) ctx.resume().catch(() => {});
       sound.suspended = false;
-      ctx.resume().catch(() => {});
     }
-    if (sound.suspended) {
+    if (sound.resting) {
       sound.skipped += samples.length;
+      if (!sound.suspended && soundPlayed() >= sound.posted) {
+        sound.suspended = true;
+        ctx.suspend().catch(() => {});
+      }
     } else {
       sound.posted += samples.length;
       const chunk = samples.slice();
       sound.node.port.postMessage(chunk, [chunk.buffer]);
-      // A second of silence given: all the worklet still holds is silence.
-      if (sound.restRun >= kRestBeforeSuspend) {
-        sound.suspended = true;
-        ctx.suspend().catch(() => {});
-      }
+      sound.resting = sound.restRun >= kRestBeforeSuspend;
     }
     // Queued once this chunk is in.
     const depth = state.sound.pushed - soundConsumed();
-    if (!sound.suspended && state.sound.depths.length < 100000) state.sound.depths.push(depth);
+    if (!sound.resting && state.sound.depths.length < 100000) state.sound.depths.push(depth);
   }
 
   function soundState() {
@@ -382,7 +389,7 @@
       starved: sound.reported.starved,
       // Only a playing worklet's clock says anything about the queue.
       suspended: sound.suspended,
-      running: !sound.suspended && sound.context.state === 'running' && sound.reported.consumed > 0,
+      running: !sound.resting && sound.context.state === 'running' && sound.reported.consumed > 0,
     };
   }
 

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds everything and runs the whole test suite, the browser edition's page
-# tests in headless Chromium too; then builds it again with clang under
-# AddressSanitizer and UndefinedBehaviorSanitizer, runs the whole suite once
+# tests in headless Chromium and Firefox ESR too; then builds it again with
+# clang under AddressSanitizer and UndefinedBehaviorSanitizer, runs the whole suite once
 # more there, and runs every fuzz target for a minute.
 set -e
 cd "$(dirname "$0")/.."
@@ -15,7 +15,7 @@ cmake --build build -j"$jobs"
 # root and played.
 scripts/package_test.sh "$jobs"
 
-# The browser edition, and its page's tests in headless Chromium.
+# The browser edition, and its page's tests in headless Chromium and Firefox ESR.
 scripts/web.sh test
 
 # The sanitizer build, with the fuzz targets.

@@ -4,7 +4,7 @@
 #
 #   scripts/web.sh          build, then serve build-web/site/ on http://127.0.0.1:8000/
 #   scripts/web.sh build    build only
-#   scripts/web.sh test     build, then run the page's tests in headless Chromium
+#   scripts/web.sh test     build, then run the page's tests in headless Chromium and Firefox ESR
 #
 # PORT chooses another port for serving.
 set -e

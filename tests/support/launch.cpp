@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,6 +119,9 @@ Running::Running(const Launch& launch) {
     }
     close(out[1]);
     close(err[1]);
+    // Its pipes close a moment before it can be reaped: without this, the
+    // wait would sleep a whole poll after every child's end.
+    ended_fd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
     out_ = out[0];
     err_ = err[0];
     nonblocking(out_);
@@ -135,7 +139,7 @@ Running::~Running() {
         kill(pid_, SIGKILL);
         reap(true);
     }
-    for (int fd : {out_, err_, fifo_})
+    for (int fd : {out_, err_, fifo_, ended_fd_})
         if (fd >= 0) close(fd);
 }
 
@@ -144,8 +148,8 @@ void Running::signal(int signal) const {
 }
 
 void Running::pump(int timeout_ms) {
-    pollfd fds[3] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}, {fifo_, POLLIN, 0}};
-    if (poll(fds, 3, timeout_ms) < 0) return;
+    pollfd fds[4] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}, {fifo_, POLLIN, 0}, {ended_fd_, POLLIN, 0}};
+    if (poll(fds, 4, timeout_ms) < 0) return;
     if (out_ >= 0 && fds[0].revents) drain(out_, outcome_.out);
     if (err_ >= 0 && fds[1].revents) drain(err_, outcome_.err);
     if (fifo_ >= 0 && fds[2].revents) {

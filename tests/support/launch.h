@@ -85,6 +85,7 @@ private:
 
     pid_t pid_ = -1;
     int out_ = -1, err_ = -1, fifo_ = -1;
+    int ended_fd_ = -1;  // readable once the child has ended (a pidfd)
     int signal_ = 0;
     std::chrono::steady_clock::time_point deadline_;
     bool has_deadline_ = false;

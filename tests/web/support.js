@@ -39,12 +39,17 @@ async function browserStart(t) {
     executablePath: kChromium, headless: true, args,
     env: { ...process.env, HOME: profile, XDG_CONFIG_HOME: profile, XDG_CACHE_HOME: profile },
   });
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  return closedAfter(t, browser, server);
+}
+
+// The site's address on `server`; the browser and the server close when
+// the test ends.
+function closedAfter(t, browser, server) {
   t.after(async () => {
     await browser.close();
     server.close();
   });
-  return { browser, url };
+  return { browser, url: `http://127.0.0.1:${server.address().port}/` };
 }
 
 // Why the Firefox tests cannot run here, or false.
@@ -59,12 +64,7 @@ async function firefoxStart(t) {
     browser: 'firefox', executablePath: kFirefox, headless: true, userDataDir: profile,
     env: { ...process.env, HOME: profile, XDG_CONFIG_HOME: profile, XDG_CACHE_HOME: profile },
   });
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  t.after(async () => {
-    await browser.close();
-    server.close();
-  });
-  return { browser, url };
+  return closedAfter(t, browser, server);
 }
 
 // A page of the site with its errors collected, at a desktop size (the

@@ -71,6 +71,17 @@ std::string trim(const std::string& s) {
     return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
+// A benchmark's own target, "< 12", "> 17.22", "|x| < 1" or a bare value
+// (a figure to come near), into `row`; anything else leaves it as it is.
+void target_read(const std::string& spec, Row& row) {
+    static const std::regex target_spec(R"(^(\|x\|\s*<|<|>)?\s*(-?[0-9.eE+]+)$)");
+    std::smatch t;
+    if (!std::regex_match(spec, t, target_spec)) return;
+    row.target = std::stod(t[2]);
+    const std::string op = t[1];
+    row.kind = op.empty() ? Target::kNear : op == ">" ? Target::kFloor : op == "<" ? Target::kCeiling : Target::kMagnitude;
+}
+
 // Two styles of output are understood. One line per figure:
 //   WHAT  FIGURE UNIT / target >= TARGET UNIT / ratio R
 // or a block of lines, the first naming the measurement:
@@ -91,7 +102,6 @@ std::vector<Row> rows_parse(const std::string& source, const std::string& output
         R"(^\s+(.*\S)\s+(-?[0-9.eE+]+|-?nan|-?inf)\s+(\S*)\s+target\s+(.*\S)\s+(ok|MISSED)\s*$)");
     static const std::regex spread_line(
         R"(^\s+(.*\S)\s+min\s+(\S+)\s+median\s+(\S+)\s+max\s+(\S+)\s+(\S*)\s+target\s+(.*\S)\s+(ok|MISSED|-)\s*$)");
-    static const std::regex target_spec(R"(^(\|x\|\s*<|<|>)?\s*(-?[0-9.eE+]+)$)");
     std::vector<Row> rows;
     std::istringstream in(output);
     std::string line, heading;
@@ -102,16 +112,7 @@ std::vector<Row> rows_parse(const std::string& source, const std::string& output
         if (std::regex_match(line, m, spread_line)) {
             Row row{source, trim(m[1]), std::stod(m[3]), std::stod(m[2]), std::stod(m[4]), m[5], Target::kNear, 0,
                     m[6], m[7] == "ok" ? 1 : m[7] == "-" ? -2 : 0};
-            std::smatch t;
-            const std::string spec = m[6];
-            if (std::regex_match(spec, t, target_spec)) {
-                row.target = std::stod(t[2]);
-                const std::string op = t[1];
-                row.kind = op.empty() ? Target::kNear
-                           : op == ">" ? Target::kFloor
-                           : op == "<" ? Target::kCeiling
-                                       : Target::kMagnitude;
-            }
+            target_read(m[6], row);
             if (row.verdict == -2) row.target_text = "-";
             rows.push_back(row);
         } else if (std::regex_match(line, m, one_line)) {
@@ -119,16 +120,7 @@ std::vector<Row> rows_parse(const std::string& source, const std::string& output
                             m[4] == ">=" ? Target::kFloor : Target::kCeiling, std::stod(m[5]), "", -1});
         } else if (std::regex_match(line, m, verdict_line)) {
             Row row{source, trim(m[1]), std::stod(m[2]), NAN, NAN, m[3], Target::kNear, 0, m[4], m[5] == "ok"};
-            std::smatch t;
-            const std::string spec = m[4];
-            if (std::regex_match(spec, t, target_spec)) {
-                row.target = std::stod(t[2]);
-                const std::string op = t[1];
-                row.kind = op.empty() ? Target::kNear
-                           : op == ">" ? Target::kFloor
-                           : op == "<" ? Target::kCeiling
-                                       : Target::kMagnitude;
-            }
+            target_read(m[4], row);
             rows.push_back(row);
         } else if (std::regex_match(line, m, figure_line)) {
             block = Row{source, heading, std::stod(m[1]), NAN, NAN, m[2], Target::kFloor, 0, "", -1};

@@ -5,21 +5,14 @@
 const assert = require('node:assert');
 const { test } = require('node:test');
 const {
-  firefoxStart, firefoxAbsent, pageOpen, gameStart, retracesPass, canvasRead, canvasEquals, nativeReady, pageState,
+  firefoxStart, firefoxAbsent, readyShownAsNative, gameStart, pageState,
   mouseAttempt, waitText, screenText,
 } = require('./support.js');
 
 test('in Firefox the canvas at READY! equals the native screenshot, and an attempt\'s record is kept in its storage',
   { skip: firefoxAbsent() }, async (t) => {
-    const expected = nativeReady();
     const { browser, url } = await firefoxStart(t);
-    const page = await pageOpen(browser, url);
-    await gameStart(page);
-    await retracesPass(page, 10);
-    const shown = await canvasRead(page);
-    canvasEquals(shown, expected);
-    assert.deepStrictEqual([shown.shownWidth, shown.shownHeight], [1280, 800]);
-    assert.strictEqual(shown.smoothing, 'pixelated');
+    const page = await readyShownAsNative(browser, url);
     const state = await pageState(page);
     assert.ok(state.pointerLocked, 'the game holds the mouse');
 

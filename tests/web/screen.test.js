@@ -3,22 +3,14 @@
 const assert = require('node:assert');
 const { test } = require('node:test');
 const {
-  browserStart, pageOpen, gameStart, retracesPass, canvasRead, canvasEquals, nativeReady, pageState,
+  browserStart, pageOpen, readyShownAsNative, gameStart, retracesPass, pageState,
 } = require('./support.js');
 
 test('the canvas at READY! equals the native headless screenshot, pixel for pixel', async (t) => {
-  const expected = nativeReady();
   const { browser, url } = await browserStart(t);
-  const page = await pageOpen(browser, url);
-  await gameStart(page);
-  await retracesPass(page, 10);
-  const shown = await canvasRead(page);
-  canvasEquals(shown, expected);
-
   // Shown at the largest whole scale that fits 1400 x 1000, not smoothed.
-  assert.deepStrictEqual([shown.shownWidth, shown.shownHeight], [1280, 800]);
+  const page = await readyShownAsNative(browser, url);
   assert.strictEqual((await pageState(page)).scale, 2);
-  assert.strictEqual(shown.smoothing, 'pixelated');
   assert.deepStrictEqual(page.errors, []);
 });
 

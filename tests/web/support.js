@@ -305,7 +305,22 @@ function pcm16(v) {
   return Math.sign(scaled) * Math.floor(Math.abs(scaled) + 0.5);
 }
 
+// A page of the site, started with SHIFT held: after ten retraces its
+// canvas must be the native program's picture at "READY!", pixel for pixel,
+// shown at scale 2 (the largest that fits the page) and not smoothed.
+async function readyShownAsNative(browser, url) {
+  const expected = nativeReady();
+  const page = await pageOpen(browser, url);
+  await gameStart(page);
+  await retracesPass(page, 10);
+  const shown = await canvasRead(page);
+  canvasEquals(shown, expected);
+  assert.deepStrictEqual([shown.shownWidth, shown.shownHeight], [1280, 800]);
+  assert.strictEqual(shown.smoothing, 'pixelated');
+  return page;
+}
+
 module.exports = {
-  browserStart, firefoxStart, firefoxAbsent, pageOpen, canvasRead, canvasEquals, nativeReady, screenText, pageState, waitText, retracesPass, gameStart, Mouse, walk,
+  browserStart, firefoxStart, firefoxAbsent, pageOpen, readyShownAsNative, canvasRead, canvasEquals, nativeReady, screenText, pageState, waitText, retracesPass, gameStart, Mouse, walk,
   mouseStep, mouseAttempt, nativeRun, pngRead, wavSamples, pcm16, freshFolder, kSite,
 };

@@ -16,18 +16,37 @@ struct VideoState {
 };
 
 VideoState state;
+std::uint64_t writes = 0;
 
 }  // namespace
 
-void video_reset() { std::memset(&state, 0, sizeof state); }
+void video_reset() {
+    std::memset(&state, 0, sizeof state);
+    ++writes;
+}
 
-Video& video() { return state.video; }
-TextScreen& text_screen() { return state.text; }
-std::uint8_t* user_glyph(int n) { return state.glyphs[n & 0xFF]; }
+Video& video() {
+    ++writes;
+    return state.video;
+}
+TextScreen& text_screen() {
+    ++writes;
+    return state.text;
+}
+std::uint8_t* user_glyph(int n) {
+    ++writes;
+    return state.glyphs[n & 0xFF];
+}
+
+const Video& video_view() { return state.video; }
+const TextScreen& text_screen_view() { return state.text; }
+const std::uint8_t* user_glyph_view(int n) { return state.glyphs[n & 0xFF]; }
+std::uint64_t video_writes() { return writes; }
 
 void graphics_display(bool on) {
     if (state.video.graphics_on == on) return;
     state.video.graphics_on = on;
+    ++writes;
     if (Driver* d = driver()) d->display_changed(on);
 }
 

@@ -59,10 +59,21 @@ constexpr std::uint8_t kAttrReverse = 0x04;
 constexpr std::uint8_t kAttrUnderline = 0x08;
 constexpr std::uint8_t kAttrVerticalLine = 0x10;
 
+// For drawing: each call may write, and counts in video_writes().
 Video& video();
 TextScreen& text_screen();
 // 32 bytes per glyph: 16 rows, left byte then right byte, MSB leftmost.
 std::uint8_t* user_glyph(int n);
+
+// For looking only (hosts, dumps): these do not count as writes.
+const Video& video_view();
+const TextScreen& text_screen_view();
+const std::uint8_t* user_glyph_view(int n);
+
+// Grows at every call of video(), text_screen() or user_glyph(), at every
+// display switch and at a reset: while it stands still, nothing on the
+// screen can have changed, so a host can skip looking for what did.
+std::uint64_t video_writes();
 
 // Switch the graphics display on or off (tells the host, which opens or
 // closes its window).

@@ -32,6 +32,10 @@ TEST(ScreenWatch, SeesEveryChangeOfWhatComposingReadsAndNothingElse) {
         EXPECT_TRUE(watch.changed()) << c.what;
         EXPECT_FALSE(watch.changed()) << c.what;
     }
+    // Taken for drawing but left as it was: the comparison still decides.
+    machine::video();
+    machine::text_screen();
+    EXPECT_FALSE(watch.changed());
     watch.forget();
     EXPECT_TRUE(watch.changed());
     machine::boot(machine::TimerClock::k2_4576MHz, nullptr);

@@ -45,10 +45,14 @@ ScreenWatch::ScreenWatch() : copy_(std::make_unique<Copy>()) {}
 ScreenWatch::~ScreenWatch() = default;
 
 std::uint32_t ScreenWatch::changed_bands() {
+    // Nothing wrote since the last look: nothing to compare.
+    const std::uint64_t writes = machine::video_writes();
+    if (valid_ && writes == writes_seen_) return 0;
+    writes_seen_ = writes;
     Copy& c = *copy_;
-    const machine::Video& v = machine::video();
-    const machine::TextScreen& t = machine::text_screen();
-    const std::uint8_t* glyphs = machine::user_glyph(0);
+    const machine::Video& v = machine::video_view();
+    const machine::TextScreen& t = machine::text_screen_view();
+    const std::uint8_t* glyphs = machine::user_glyph_view(0);
     std::uint32_t changed = 0;
     if (!valid_ || !same(c.palette, v.palette, sizeof c.palette) || c.graphics_on != v.graphics_on ||
         !same(c.glyphs, glyphs, sizeof c.glyphs)) {

@@ -4,7 +4,8 @@
 // (machine::compose_band): a band is looked at in its own lines of video
 // memory and its own text row; the palette, the display switch and the
 // user-defined characters are read by every band. For hosts that show
-// frames as they come.
+// frames as they come. While the machine reports no writes to video memory
+// since the last look, nothing is compared at all.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,7 @@ private:
     struct Copy;
     std::unique_ptr<Copy> copy_;
     bool valid_ = false;
+    std::uint64_t writes_seen_ = 0;
 };
 
 }  // namespace host

@@ -13,7 +13,7 @@ enum class Half { kSingle, kLeft, kRight, kEmpty };
 // Appends what one cell shows (a blank for an empty cell or a right half).
 Half cell_append(int index, std::string& out) {
     using Kind = machine::TextChar::Kind;
-    const machine::TextChar c = machine::text_char(machine::text_screen().chars[index]);
+    const machine::TextChar c = machine::text_char(machine::text_screen_view().chars[index]);
     switch (c.kind) {
     case Kind::kHalfWidth: {
         // The blank and the control codes show nothing.
@@ -64,7 +64,7 @@ bool text_screen_contains(const std::string& text) {
         std::string text;
     };
     static Row rows[machine::kTextRows];
-    const std::uint16_t* screen = machine::text_screen().chars;
+    const std::uint16_t* screen = machine::text_screen_view().chars;
     for (int r = 0; r < machine::kTextRows; ++r) {
         Row& row = rows[r];
         const std::uint16_t* words = screen + r * machine::kTextColumns;
@@ -91,7 +91,7 @@ std::string text_screen_dump() {
 std::string text_attrs_dump() {
     static const char kLetters[] = "kbrmgcyw";
     std::string out;
-    const auto& screen = machine::text_screen();
+    const auto& screen = machine::text_screen_view();
     for (int row = 0; row < machine::kTextRows; ++row) {
         for (int column = 0; column < machine::kTextColumns; ++column) {
             const int index = row * machine::kTextColumns + column;

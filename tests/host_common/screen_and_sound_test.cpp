@@ -80,13 +80,14 @@ TEST(ScreenWatch, NamesTheBandOfEachChangeAndAllForWhatEveryBandReads) {
 // One retrace of sound, about 851 samples.
 std::vector<float> retrace_of_sound(float level) { return std::vector<float>(851, level); }
 
-TEST(SoundFeed, StartsWithACushionAndKeepsTheQueueNearOneAndAHalfRetraces) {
+TEST(SoundFeed, StartsWithACushionCutsBackAfterAStallAndCushionsAgainAfterAShortage) {
+    constexpr std::size_t kCushion = host::SoundFeed::kCushion;
     host::SoundFeed feed;
     EXPECT_EQ(feed.queue(), nullptr);
     feed.feed(retrace_of_sound(0.5f));  // no card yet: nothing to keep
     feed.start();
     ASSERT_NE(feed.queue(), nullptr);
-    EXPECT_EQ(feed.queue()->depth(), 851u);
+    EXPECT_EQ(feed.queue()->depth(), kCushion);
 
     // The card ran late and the game went on: the queue is cut back.
     for (int i = 0; i < 5; ++i) feed.feed(retrace_of_sound(0.25f));
@@ -98,11 +99,11 @@ TEST(SoundFeed, StartsWithACushionAndKeepsTheQueueNearOneAndAHalfRetraces) {
     feed.queue()->read(out.data(), out.size());
     ASSERT_GT(feed.queue()->starved(), 0u);
     feed.feed(retrace_of_sound(0.75f));
-    EXPECT_EQ(feed.padded(), 851u);
-    EXPECT_GE(feed.queue()->depth(), 851u + 800u);
+    EXPECT_EQ(feed.padded(), kCushion);
+    EXPECT_GE(feed.queue()->depth(), kCushion + 800u);
     // No dip to silence: the cushion holds one level, where the new sound
     // begins (on its way from the held 0.25 to 0.75).
-    std::vector<float> cushion(851);
+    std::vector<float> cushion(kCushion);
     feed.queue()->read(cushion.data(), cushion.size());
     EXPECT_GE(cushion.front(), 0.25f);
     EXPECT_LE(cushion.front(), 0.75f);

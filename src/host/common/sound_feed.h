@@ -1,5 +1,5 @@
-// The sound on its way to a real-time host's sound card: kept about one and
-// a half retraces ahead of the card, its rate matched to the card's clock,
+// The sound on its way to a real-time host's sound card: kept about 1.3
+// retraces ahead of the card, its rate matched to the card's clock,
 // cut back after a stall and cushioned again after the card ran short. The
 // host's sound card takes it from queue(). No platform here.
 #pragma once
@@ -16,6 +16,14 @@ namespace host {
 
 class SoundFeed {
 public:
+    // Queued at the start, put back after the card ran short, and kept just
+    // before each retrace's sound is added (14.2 ms): the queue then swings
+    // between 0.8 and 1.8 retraces. The card takes 512 frames at a time, so
+    // that depth itself moves by up to half of that from retrace to retrace;
+    // at its highest the queue and the card's buffer still hold under 50 ms,
+    // at its lowest the card still has over 8 ms in hand.
+    static constexpr std::size_t kCushion = 680;
+
     // The card is about to start: a queue holding its cushion of rest.
     void start();
     void stop() { queue_.reset(); }

@@ -1,5 +1,5 @@
 // The beeper through the sound card: 48 kHz mono, a 512-frame device buffer
-// and about one and a half retraces queued ahead of it. The game's thread
+// and about 1.3 retraces queued ahead of it. The game's thread
 // renders each retrace's sound a retrace ahead; the card's thread takes it
 // from the queue.
 #include "host/common/volume.h"

@@ -3,130 +3,43 @@
 // at "READY!" and during attempts, at scale 1, scale 2 and fullscreen, as a
 // ratio to the floor program (bench/floor: the least a program can do that
 // shows frames at 56.42 Hz, with a sound card playing); the time from an
-// input event to the frame that shows its step; frame intervals; drift of
-// virtual time against the wall clock and against the sound consumed; the
+// input event to the frame that shows its step; frame intervals; the
 // sound's delay (queue and device buffer, sampled evenly in time); peak
 // memory; the time from start to the first frame. Every figure is taken in
 // several runs and printed as min / median / max; the verdict is the median's.
 //
-//   bench_sdl_timing [RUNS]     (default 5)
+//   bench_sdl_timing [RUNS [PROGRAM]]     (default 5 runs of this build's game)
 //
 // Needs Xvfb and xdotool. The sound card: SDL_AUDIODRIVER as set; else a
 // private PulseAudio server with a null sink (a card that plays in real
 // time), when pulseaudio is installed; else SDL's dummy driver, whose clock
 // is only roughly 48 kHz, so that the sound figures then tell more about
-// that driver than about the host.
+// that driver than about the host. (How the delay and the virtual clock
+// hold over ten minutes: bench_sound_drift.)
 #include <dirent.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "spread.h"
+#include "x_session.h"
 
 namespace fs = std::filesystem;
-using bench::Goal;
-using bench::spread_of;
+
+using namespace bench;
 
 namespace {
-
-long long now_ns() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-void sleep_s(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
-
-std::string display;
-
-pid_t spawn(const std::vector<std::string>& args, const fs::path& folder, bool quiet) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
-        if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-        if (quiet) {
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
-        }
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-int run(const std::vector<std::string>& args) {
-    const pid_t pid = spawn(args, {}, true);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool installed(const char* program) {
-    return run({"sh", "-c", std::string("command -v ") + program + " >/dev/null"}) == 0;
-}
-
-// A PulseAudio server of our own with one null sink; -1 if none started.
-pid_t start_pulseaudio(const fs::path& folder) {
-    const std::string socket = (folder / "pulse-native").string();
-    const pid_t pid = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                             "-L", "module-null-sink sink_name=bench rate=48000", "-L",
-                             "module-native-protocol-unix auth-anonymous=1 socket=" + socket},
-                            folder, true);
-    for (int i = 0; i < 100 && !fs::exists(socket); ++i) sleep_s(0.05);
-    if (!fs::exists(socket)) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-    return pid;
-}
-
-pid_t start_xvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        std::freopen("/dev/null", "w", stderr);
-        execlp("Xvfb", "Xvfb", "-displayfd", std::to_string(fds[1]).c_str(), "-screen", "0", "1600x1200x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char buf[16];
-    while (number.find('\n') == std::string::npos && poll(&p, 1, 10'000) > 0) {
-        const ssize_t n = read(fds[0], buf, sizeof buf);
-        if (n <= 0) break;
-        number.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos) return -1;
-    display = ":" + std::to_string(std::atoi(number.c_str()));
-    return pid;
-}
 
 // The walk of 20 crossings as xdotool words: one count is one pixel of the
 // game's screen, `scale` pixels of the X screen.
@@ -209,13 +122,6 @@ double measure_for(CpuMeter& meter, double seconds) {
     return meter.stop();
 }
 
-// Waits for a child and returns its peak memory in MB.
-double reap(pid_t pid) {
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
 
 struct Config {
     const char* name;
@@ -237,6 +143,10 @@ fs::path game_folder;
 // three seconds or so after it opens (the sound server is still setting the
 // stream up): the floor is measured after that, as the game is.
 constexpr double kFloorSettleS = 4.5;
+// A still picture costs 2 to 3 % of a core, most of it the sound card's
+// thread, whose share wanders from second to second: it is measured over
+// this long, the floor's and the game's alike.
+constexpr double kStillS = 6.0;
 
 FloorRun floor_run(const Config& config, double seconds) {
     FloorRun r;
@@ -252,7 +162,12 @@ FloorRun floor_run(const Config& config, double seconds) {
         run({"xdotool", "search", "--sync", "--name", "^floor$"});
         sleep_s(kFloorSettleS);
         CpuMeter meter{pid};
+        // Its frames come while the X server takes the same walk of mouse
+        // input as in the game's attempts, which the X server's share of
+        // the game's figure includes.
+        const pid_t walker = idle ? -1 : spawn(walk(config.scale), {}, true);
         const double cpu = measure_for(meter, seconds);
+        if (walker > 0) waitpid(walker, nullptr, 0);
         (idle ? r.idle_cpu : r.frames_cpu) = cpu;
         const double peak = reap(pid);
         r.peak_mb = std::isnan(r.peak_mb) ? peak : std::max(r.peak_mb, peak);
@@ -272,43 +187,6 @@ FloorRun floor_run(const Config& config, double seconds) {
     return r;
 }
 
-struct Row {
-    long long retrace, virt, due, wall;
-    int presented;
-    long long cpu;
-    unsigned long long written, consumed, starved, dropped, padded, resyncs;
-    long long woke;
-};
-
-struct TimingLog {
-    std::vector<Row> rows;
-    std::vector<std::pair<long long, long long>> inputs;  // retrace, wall of the press
-    long long window_open = 0;
-    int device_frames = 0;
-};
-
-TimingLog log_read(const fs::path& path) {
-    TimingLog log;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string word;
-        words >> word;
-        if (word == "window-open") words >> log.window_open;
-        if (word == "audio-device") words >> log.device_frames;
-        if (word == "input") {
-            long long retrace = 0, wall = 0;
-            words >> retrace >> wall;
-            log.inputs.push_back({retrace, wall});
-        }
-        if (word != "retrace") continue;
-        Row r{};
-        words >> r.retrace >> r.virt >> r.due >> r.wall >> r.presented >> r.cpu >> r.written >> r.consumed >>
-            r.starved >> r.dropped >> r.padded >> r.resyncs >> r.woke;
-        log.rows.push_back(r);
-    }
-    return log;
-}
 
 // One run of the game in one configuration.
 struct GameRun {
@@ -317,7 +195,6 @@ struct GameRun {
     std::vector<double> latency_ms;  // press to the frame that shows its step
     // The timing figures (scale 1 only).
     double interval_p1 = NAN, interval_p50 = NAN, interval_p99 = NAN;
-    double wall_drift_ms = NAN, sound_drift_ms = NAN;
     double sound_median_ms = NAN, sound_max_ms = NAN, starved_ms = NAN;
     bool ok = false;
 };
@@ -350,7 +227,7 @@ GameRun game_run(const Config& config, bool with_opening, int attempt_count) {
         // Measured once the sound card has settled, as the floor is.
         sleep_s(std::max(0.5, kFloorSettleS - (now_ns() - started) / 1e9));
     }
-    g.ready_cpu = measure_for(meter, 3.0);
+    g.ready_cpu = measure_for(meter, kStillS);
     std::vector<std::pair<long long, long long>> walks;
     double attempt_cpu = 0, attempt_wall = 0;
     for (int i = 0; i < attempt_count; ++i) {
@@ -408,47 +285,14 @@ GameRun game_run(const Config& config, bool with_opening, int attempt_count) {
     g.interval_p1 = bench::percentile(intervals, 1);
     g.interval_p50 = bench::percentile(intervals, 50);
     g.interval_p99 = bench::percentile(intervals, 99);
-    // Skip the start: the window opening, the sound card starting (a sound
-    // server may take its first buffer and then nothing for a second or
-    // two), and the rate matching settling after that; measured from 5 s
-    // after the card took its fourth buffer.
-    const auto playing = std::find_if(rows.begin(), rows.end(), [&](const Row& r) {
-        return log.device_frames > 0 && r.consumed >= 4ull * unsigned(log.device_frames);
-    });
-    const long long steady = (playing != rows.end() ? playing->wall : rows[0].wall) + 5'000'000'000;
-    const auto from = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.wall > steady; });
-    if (from == rows.end()) return g;
-    const Row& a = *from;
-    const Row& b = rows.back();
-    const double span_s = (b.wall - a.wall) / 1e9;
-    const double per_10min = 600.0 / span_s;
-    // Virtual time against the wall clock: the slope of their difference,
-    // taken when each retrace's sleep ended.
-    double sx = 0, sy = 0, sxx = 0, sxy = 0, n = 0;
-    for (auto r = from; r != rows.end(); ++r) {
-        const double x = (r->woke - a.woke) / 1e9, y = ((r->woke - a.woke) - (r->virt - a.virt)) / 1e6;
-        sx += x, sy += y, sxx += x * x, sxy += x * y, n += 1;
-    }
-    g.wall_drift_ms = (n * sxy - sx * sy) / (n * sxx - sx * sx) * 600.0;
-    // The sound's delay: what is queued plus the card's own buffer. The
-    // log gives the queue at its low point, just before a retrace's sound
-    // is added; between two such points it falls evenly from the high
-    // point (low + the sound added) to the next low point, so it is
-    // sampled at eight even steps across each retrace.
-    const double device_ms = log.device_frames / 48.0;
-    std::vector<double> depth_ms;
-    double early = 0, late = 0, early_n = 0, late_n = 0;
-    for (auto r = from; r + 1 != rows.end(); ++r) {
-        const double low_next = double((r + 1)->written - (r + 1)->consumed) / 48.0;
-        const double high = double((r + 1)->written - r->consumed) / 48.0;
-        for (int k = 0; k < 8; ++k) depth_ms.push_back(device_ms + high + (low_next - high) * (k + 0.5) / 8);
-        const double d = double(r->written - r->consumed) / 48.0;
-        if (r->wall < a.wall + 10'000'000'000) early += d, early_n += 1;
-        if (r->wall > b.wall - 10'000'000'000) late += d, late_n += 1;
-    }
-    g.sound_drift_ms = (late / late_n - early / early_n) * per_10min;
+    // The sound's figures once it is steady.
+    const std::size_t from = bench::steady_from(log);
+    if (from >= rows.size()) return g;
+    const std::vector<double> depth_ms = bench::sound_delay_ms(log, from, rows.size());
     g.sound_median_ms = bench::percentile(depth_ms, 50);
     g.sound_max_ms = bench::percentile(depth_ms, 100);
+    const Row& a = rows[from];
+    const Row& b = rows.back();
     g.starved_ms = double(b.starved - a.starved) / 48.0;
     return g;
 }
@@ -472,11 +316,8 @@ int main(int argc, char** argv) {
     for (const char* xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
                             "XDG_PICTURES_DIR"})
         unsetenv(xdg);
-    const fs::path build = fs::path(QUINDEL_BINARY).parent_path();
-    floor_program = build / "window_floor";
-    fs::copy_file(QUINDEL_BINARY, game_folder / "quindel");
-    for (const char* data : {"quindel-window.so", "quindel.FNT", "quindel.C32", "quindel.BGM"})
-        if (fs::exists(build / data)) fs::copy_file(build / data, game_folder / data);
+    floor_program = fs::path(QUINDEL_BINARY).parent_path() / "window_floor";
+    game_copy(argc > 2 ? fs::absolute(argv[2]) : fs::path(QUINDEL_BINARY), game_folder);
     pid_t pulse = -1;
     if (!std::getenv("SDL_AUDIODRIVER") && installed("pulseaudio")) pulse = start_pulseaudio(game_folder);
     if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -495,18 +336,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
         for (const Config& c : configs) {
             std::fprintf(stderr, "bench_sdl_timing: run %d of %d, %s\n", i + 1, runs, c.name);
-            floors[c.name].push_back(floor_run(c, 3.0));
+            floors[c.name].push_back(floor_run(c, kStillS));
             const bool scale1 = std::string(c.name) == "scale 1";
             GameRun g = game_run(c, scale1, scale1 ? 2 : 1);
             if (g.ok) games[c.name].push_back(g);
         }
     }
-    kill(xvfb_pid, SIGTERM);
-    waitpid(xvfb_pid, nullptr, 0);
-    if (pulse > 0) {
-        kill(pulse, SIGTERM);
-        waitpid(pulse, nullptr, 0);
-    }
+    server_stop(xvfb_pid);
+    server_stop(pulse);
     fs::remove_all(game_folder);
     for (const Config& c : configs)
         if (games[c.name].empty()) {
@@ -584,10 +421,6 @@ int main(int argc, char** argv) {
                         spread_of(each(g1, [](auto& r) { return r.interval_p1; })), "ms", Goal::kAbove, 17.22);
     bench::figure_print("window, scale 1: frame interval, 99th percentile",
                         spread_of(each(g1, [](auto& r) { return r.interval_p99; })), "ms", Goal::kBelow, 18.22);
-    bench::figure_print("window, scale 1: virtual time - wall clock, per 10 min",
-                        spread_of(each(g1, [](auto& r) { return r.wall_drift_ms; })), "ms", Goal::kMagnitudeBelow, 1);
-    bench::figure_print("window, scale 1: sound delay change, per 10 min",
-                        spread_of(each(g1, [](auto& r) { return r.sound_drift_ms; })), "ms", Goal::kMagnitudeBelow, 1);
     bench::figure_print("window, scale 1: sound delay (queue and device buffer), median",
                         spread_of(each(g1, [](auto& r) { return r.sound_median_ms; })), "ms", Goal::kBelow, 50);
     bench::figure_print("window, scale 1: sound delay (queue and device buffer), max",

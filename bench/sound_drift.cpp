@@ -1,0 +1,141 @@
+// Ten minutes of the window host, as a player who leaves the game at
+// "READY!": does the sound's delay hold, and does virtual time keep to the
+// wall clock? Each figure is the change from the first ten seconds of the
+// ten minutes to the last ten, in five games run side by side under one
+// private X server and sound server (a still picture costs each under 3 %
+// of a core, so they do not crowd each other); also what the sound card
+// lacked over the ten minutes.
+//
+//   bench_sound_drift [GAMES [PROGRAM]]     (default 5 games of this build's game)
+//
+// Needs Xvfb. The sound card as in bench_sdl_timing: a private PulseAudio
+// null sink when pulseaudio is installed, else SDL_AUDIODRIVER or SDL's
+// dummy driver.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "spread.h"
+#include "x_session.h"
+
+using namespace bench;
+
+namespace {
+
+constexpr double kMeasuredS = 600;  // from the first window's start to the last's
+constexpr double kWindowS = 10;     // each end's average is taken over this long
+// The opening (its picture and song, 12.3 s) leads to "READY!" by itself;
+// the sound settles within seconds of the card's start (bench::steady_from).
+constexpr double kLeadS = 20;
+
+double mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (const double x : v) sum += x;
+    return v.empty() ? NAN : sum / double(v.size());
+}
+
+struct Drift {
+    double delay_change_ms = NAN;  // the sound's delay, last ten seconds minus first
+    double clock_change_ms = NAN;  // wall clock minus virtual time, likewise
+    double starved_ms = NAN;       // what the card lacked between them
+    double span_s = NAN;
+};
+
+// The rows whose wall time lies in [t0, t1), as [first, end).
+std::pair<std::size_t, std::size_t> rows_between(const TimingLog& log, long long t0, long long t1) {
+    std::size_t a = 0;
+    while (a < log.rows.size() && log.rows[a].wall < t0) ++a;
+    std::size_t b = a;
+    while (b < log.rows.size() && log.rows[b].wall < t1) ++b;
+    return {a, b};
+}
+
+Drift drift_of(const TimingLog& log) {
+    Drift d;
+    const std::size_t steady = steady_from(log);
+    if (steady >= log.rows.size()) return d;
+    const long long start = std::max(log.rows[steady].wall, log.rows[0].wall + static_cast<long long>(kLeadS * 1e9));
+    const long long w = static_cast<long long>(kWindowS * 1e9);
+    const long long end = start + static_cast<long long>(kMeasuredS * 1e9);
+    const auto first = rows_between(log, start, start + w);
+    const auto last = rows_between(log, end - w, end);
+    if (last.second - last.first < 100 || first.second - first.first < 100 || last.second >= log.rows.size())
+        return d;
+    d.delay_change_ms =
+        mean(sound_delay_ms(log, last.first, last.second)) - mean(sound_delay_ms(log, first.first, first.second));
+    auto lead = [&](std::pair<std::size_t, std::size_t> span) {
+        std::vector<double> v;
+        for (std::size_t i = span.first; i < span.second; ++i) v.push_back((log.rows[i].woke - log.rows[i].virt) / 1e6);
+        return mean(v);
+    };
+    d.clock_change_ms = lead(last) - lead(first);
+    d.starved_ms = double(log.rows[last.second].starved - log.rows[first.first].starved) / 48.0;
+    d.span_s = (log.rows[last.second - 1].wall - log.rows[first.first].wall) / 1e9;
+    return d;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int games = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const fs::path folder = fs::temp_directory_path() / ("quindel-bench-drift-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    game_copy(argc > 2 ? fs::absolute(argv[2]) : fs::path(QUINDEL_BINARY), folder);
+    for (const char* xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) unsetenv(xdg);
+    pid_t pulse = -1;
+    if (!std::getenv("SDL_AUDIODRIVER") && installed("pulseaudio")) pulse = start_pulseaudio(folder);
+    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const pid_t xvfb = start_xvfb();
+    if (xvfb < 0) {
+        std::fprintf(stderr, "bench_sound_drift: cannot start Xvfb\n");
+        return 1;
+    }
+
+    // Each game in a folder and home of its own: its timing log there, and
+    // the player's files neither read nor written.
+    std::fprintf(stderr, "bench_sound_drift: %d games for %.0f s\n", games, kLeadS + kMeasuredS + 5);
+    std::vector<pid_t> pids;
+    for (int i = 0; i < games; ++i) {
+        const fs::path own = folder / ("game" + std::to_string(i));
+        fs::create_directories(own / "home");
+        pids.push_back(spawn({"env", "HOME=" + (own / "home").string(), (folder / "quindel").string(), "--scale",
+                              "1", "--timing-log", "timing.log"},
+                             own, true));
+        sleep_s(0.5);
+    }
+    sleep_s(kLeadS + kMeasuredS + 5);
+    std::vector<Drift> drifts;
+    for (int i = 0; i < games; ++i) {
+        kill(pids[i], SIGTERM);
+        reap(pids[i]);
+        drifts.push_back(drift_of(log_read(folder / ("game" + std::to_string(i)) / "timing.log")));
+    }
+    server_stop(xvfb);
+    server_stop(pulse);
+    fs::remove_all(folder);
+
+    std::vector<double> delay, clock, starved, span;
+    for (const Drift& d : drifts) {
+        delay.push_back(d.delay_change_ms);
+        clock.push_back(d.clock_change_ms);
+        starved.push_back(d.starved_ms);
+        span.push_back(d.span_s);
+    }
+    if (std::isnan(spread_of(delay).median)) {
+        std::fprintf(stderr, "bench_sound_drift: the games did not run for ten minutes\n");
+        return 1;
+    }
+    std::printf("bench_sound_drift: %d games side by side at READY!, sound driver %s\n", games,
+                std::getenv("SDL_AUDIODRIVER"));
+    std::printf("  (each change: the average over the last %.0f s of the ten minutes minus that over the first)\n",
+                kWindowS);
+    figure_print("window, READY!: span measured", spread_of(span), "s", Goal::kNone, 0);
+    figure_print("window, READY!: sound delay change in 10 min", spread_of(delay), "ms", Goal::kMagnitudeBelow, 1);
+    figure_print("window, READY!: virtual time - wall clock, change in 10 min", spread_of(clock), "ms",
+                 Goal::kMagnitudeBelow, 1);
+    figure_print("window, READY!: sound card starved in 10 min", spread_of(starved), "ms", Goal::kBelow, 0.5);
+    return 0;
+}

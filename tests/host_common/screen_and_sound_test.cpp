@@ -1,6 +1,8 @@
 // The screen-change check and the sound feed of the real-time hosts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "host/common/screen_watch.h"
@@ -91,7 +93,7 @@ TEST(SoundFeed, StartsWithACushionCutsBackAfterAStallAndCushionsAgainAfterAShort
 
     // The card ran late and the game went on: the queue is cut back.
     for (int i = 0; i < 5; ++i) feed.feed(retrace_of_sound(0.25f));
-    EXPECT_LE(feed.queue()->depth(), 3u * 851u);
+    EXPECT_LE(feed.queue()->depth(), 2u * (kCushion + 851u));
     EXPECT_GT(feed.dropped(), 0u);
 
     // The card ran short: the cushion comes back at the new sound's level.
@@ -111,6 +113,87 @@ TEST(SoundFeed, StartsWithACushionCutsBackAfterAStallAndCushionsAgainAfterAShort
 
     feed.stop();
     EXPECT_EQ(feed.queue(), nullptr);
+}
+
+// A sound card simulated against the game's retraces for a minute: the
+// game adds a retrace of sound (850.7 samples on average) every 17.72 ms;
+// the card takes `pull` samples at a time, in `burst` pulls back to back,
+// at 48 kHz on its own clock, each pull up to `jitter_us` late.
+struct CardCase {
+    const char* what;
+    std::size_t pull;
+    int burst;
+    double card_hz;
+    int jitter_us;
+};
+
+struct CardRun {
+    std::uint64_t starved_late = 0;  // in the last 40 s
+    std::size_t lowest_late = SIZE_MAX, highest_late = 0;  // before / after the sound is added
+};
+
+CardRun card_run(const CardCase& c) {
+    host::SoundFeed feed;
+    feed.start();
+    host::AudioQueue& queue = *feed.queue();
+    constexpr double kRetraceUs = 1e6 / 56.42;
+    const double burst_us = 1e6 * double(c.pull) * c.burst / c.card_hz;
+    std::uint32_t noise = 12345;
+    double next_retrace = kRetraceUs, next_burst = 0, made = 0;
+    std::uint64_t bursts = 0;
+    std::vector<float> out(c.pull);
+    CardRun r;
+    std::uint64_t starved_at_20s = 0;
+    bool counting = false;
+    while (next_retrace < 60e6) {
+        if (next_burst <= next_retrace) {
+            for (int i = 0; i < c.burst; ++i) queue.read(out.data(), out.size());
+            noise = noise * 1664525u + 1013904223u;
+            const double late = double(noise >> 8 & 0xFFFF) / 65536.0 * c.jitter_us;
+            next_burst = double(++bursts) * burst_us + late;
+            continue;
+        }
+        if (!counting && next_retrace > 20e6) {
+            counting = true;
+            starved_at_20s = queue.starved();
+        }
+        const std::size_t before = queue.depth();
+        const double want = made + 48000.0 * kRetraceUs / 1e6;
+        const auto n = static_cast<std::size_t>(want) - static_cast<std::size_t>(made);
+        made = want;
+        feed.feed(std::vector<float>(n, 0.25f));
+        if (counting) {
+            r.lowest_late = std::min(r.lowest_late, before);
+            r.highest_late = std::max(r.highest_late, queue.depth());
+        }
+        next_retrace += kRetraceUs;
+    }
+    r.starved_late = queue.starved() - starved_at_20s;
+    return r;
+}
+
+TEST(SoundFeed, KeepsTheQueueAsShortAsTheCardsPullsAllowWithoutRunningShort) {
+    const CardCase cases[] = {
+        {"512 at a time, evenly", 512, 1, 48'000, 0},
+        {"512 at a time, a clock 0.04 % fast", 512, 1, 48'019, 0},
+        {"512 at a time, a clock 0.04 % slow", 512, 1, 47'981, 0},
+        {"512 at a time, up to 3 ms late", 512, 1, 48'000, 3000},
+        {"1024 at a time", 512, 2, 48'000, 0},
+        {"2048 at a time, up to 5 ms late", 512, 4, 48'000, 5000},
+    };
+    for (const CardCase& c : cases) {
+        const CardRun r = card_run(c);
+        EXPECT_EQ(r.starved_late, 0u) << c.what;
+        // Never near empty at its lowest, and not kept deeper than that
+        // needs: about kLowest.
+        EXPECT_GE(r.lowest_late, host::SoundFeed::kLowest / 2) << c.what;
+        EXPECT_LE(r.lowest_late, host::SoundFeed::kLowest + 120) << c.what;
+        // A card taking 512 evenly: the queue and the card's buffer hold
+        // under 50 ms (2400 samples) even at the highest.
+        if (c.burst == 1 && c.jitter_us == 0) {
+            EXPECT_LE(r.highest_late + c.pull, 2400u) << c.what;
+        }
+    }
 }
 
 }  // namespace

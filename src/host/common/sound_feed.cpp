@@ -8,14 +8,22 @@ namespace {
 constexpr std::size_t kQueueCapacity = 16384;
 // About one retrace of sound (850.7 samples at 2.4576 MHz and at 1.9968 MHz).
 constexpr std::size_t kRetraceSamples = 851;
-// Beyond this the card started late or the game caught up after a stall,
-// more than the rate matching can take up: the queue is cut back.
-constexpr std::size_t kHighAfter = 3 * kRetraceSamples;
+// The depth's own average, as the rate matching smooths it (about a second).
+constexpr double kMeanSmoothing = 1.0 / 56.0;
+// However unevenly a card pulls, the queue is not kept deeper than this
+// below its average on the card's account (about two retraces).
+constexpr std::size_t kMostBelow = 2 * kRetraceSamples;
 
 }  // namespace
 
 void SoundFeed::start() {
     queue_ = std::make_unique<AudioQueue>(kQueueCapacity);
+    // A new card: nothing is known of its pulls yet.
+    below_.clear();
+    below_next_ = 0;
+    mean_ = -1.0;
+    rate_.depth_reset();
+    target_ = kCushion;
     const std::vector<float> rest(kCushion, 0.0f);
     queue_->write(rest.data(), rest.size());
     starved_seen_ = 0;
@@ -24,31 +32,56 @@ void SoundFeed::start() {
 void SoundFeed::feed(const std::vector<float>& samples) {
     if (!queue_ || samples.empty()) return;
     const std::size_t depth = queue_->depth();
+    // A card that ran short since the last look found the queue empty.
+    const bool ran_short = queue_->starved() != starved_seen_;
     // Only once the card plays: before, its clock says nothing yet.
-    if (queue_->reads() > 0) rate_.observe(depth, kCushion);
+    if (queue_->reads() > 0) {
+        target_ = target_for(ran_short ? 0 : depth);
+        rate_.observe(depth, target_, kRetraceSamples);
+    }
     std::vector<float>& out = resampled_;
     out.clear();
     rate_.process(samples.data(), samples.size(), out);
     if (out.empty()) return;
     std::size_t skip = 0;
-    if (depth + out.size() > kHighAfter) {
+    // The queue swings above its target by about as much as below it, and
+    // the sound added comes on top: twice the target and two retraces is
+    // more than the card's own pulls explain.
+    if (depth + out.size() > 2 * (target_ + kRetraceSamples)) {
         // Far more than the rate can make up (the card started late, or
         // the game caught up after a stall): leave out the oldest.
-        skip = std::min(out.size(), depth + out.size() - (kCushion + kRetraceSamples));
+        skip = std::min(out.size(), depth + out.size() - (target_ + kRetraceSamples));
         dropped_ += skip;
         rate_.depth_reset();
-    } else if (queue_->starved() != starved_seen_ && depth < kCushion) {
+    } else if (ran_short && depth < std::max(target_, kCushion)) {
         // The card ran short (it has held its level meanwhile): put the
         // cushion back, at the level the new sound starts from. (A card
         // that takes its sound in bursts may empty the queue for a moment
         // without running short: that needs nothing.)
-        const std::vector<float> pad(kCushion - depth, out.front());
+        const std::vector<float> pad(std::max(target_, kCushion) - depth, out.front());
         queue_->write(pad.data(), pad.size());
         padded_ += pad.size();
-        rate_.depth_reset();
+        // (The rate matching's average takes the cushion in as it comes: a
+        // card that pulls in bursts leaves no one depth to start again
+        // from. How far the depth fell stays known: it is what the card
+        // needs.)
     }
     queue_->write(out.data() + skip, out.size() - skip);
     starved_seen_ = queue_->starved();
+}
+
+std::size_t SoundFeed::target_for(std::size_t depth) {
+    const double low = static_cast<double>(depth);
+    mean_ = mean_ < 0 ? low : mean_ + (low - mean_) * kMeanSmoothing;
+    const double below = mean_ - low;
+    if (below_.size() < kLowestOver) {
+        below_.push_back(below);
+    } else {
+        below_[below_next_] = below;
+        below_next_ = (below_next_ + 1) % kLowestOver;
+    }
+    const double deepest = *std::max_element(below_.begin(), below_.end());
+    return kLowest + static_cast<std::size_t>(std::clamp(deepest, 0.0, double(kMostBelow)));
 }
 
 }  // namespace host

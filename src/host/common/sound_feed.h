@@ -1,5 +1,5 @@
-// The sound on its way to a real-time host's sound card: kept about 1.3
-// retraces ahead of the card, its rate matched to the card's clock,
+// The sound on its way to a real-time host's sound card: kept as little
+// ahead of the card as the card's pulls allow without running short, its rate matched to the card's clock,
 // cut back after a stall and cushioned again after the card ran short. The
 // host's sound card takes it from queue(). No platform here.
 #pragma once
@@ -16,13 +16,18 @@ namespace host {
 
 class SoundFeed {
 public:
-    // Queued at the start, put back after the card ran short, and kept just
-    // before each retrace's sound is added (14.2 ms): the queue then swings
-    // between 0.8 and 1.8 retraces. The card takes 512 frames at a time, so
-    // that depth itself moves by up to half of that from retrace to retrace;
-    // at its highest the queue and the card's buffer still hold under 50 ms,
-    // at its lowest the card still has over 8 ms in hand.
-    static constexpr std::size_t kCushion = 680;
+    // Queued at the start and put back after the card ran short: one
+    // retrace of sound.
+    static constexpr std::size_t kCushion = 851;
+    // What the queue holds at its lowest, just before a retrace's sound is
+    // added, is kept at about this (5 ms): its average is held at this plus
+    // the most it fell below its average in the last 12 seconds (its
+    // lowest when it ran short). A card that takes 512 frames at a time,
+    // evenly, then leaves between about 0.3 and 1 retrace in the queue
+    // before the sound is added; one that takes its sound in uneven bursts
+    // gets a deeper queue, as deep as its bursts need.
+    static constexpr std::size_t kLowest = 240;
+    static constexpr std::size_t kLowestOver = 677;  // retraces looked back over: 12 s
 
     // The card is about to start: a queue holding its cushion of rest.
     void start();
@@ -38,12 +43,19 @@ public:
     std::uint64_t padded() const { return padded_; }    // samples of rest level added to a short queue
 
 private:
+    // The depth to keep, this addition's depth before it taken in.
+    std::size_t target_for(std::size_t depth);
+
     std::unique_ptr<AudioQueue> queue_;
     RateMatcher rate_;
     std::vector<float> resampled_;
     std::uint64_t dropped_ = 0;
     std::uint64_t padded_ = 0;
     std::uint64_t starved_seen_ = 0;
+    std::size_t target_ = kCushion;  // the depth kept before an addition
+    double mean_ = -1.0;         // the depth before an addition, smoothed; <0 before the first
+    std::vector<double> below_;  // how far below mean_ each of the last kLowestOver was
+    std::size_t below_next_ = 0;
 };
 
 }  // namespace host

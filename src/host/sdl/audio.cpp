@@ -1,7 +1,7 @@
 // The beeper through the sound card: 48 kHz mono, a 512-frame device buffer
-// and about 1.3 retraces queued ahead of it. The game's thread
-// renders each retrace's sound a retrace ahead; the card's thread takes it
-// from the queue.
+// and as little queued ahead of it as the card's pulls allow (SoundFeed).
+// The game's thread renders each retrace's sound a retrace ahead; the
+// card's thread takes it from the queue.
 #include "host/common/volume.h"
 #include "host/sdl/sdl_host.h"
 

@@ -1,9 +1,10 @@
 // What goes to the page's audio worklet: the rendered sound, resampled so
 // the worklet's queue stays at its depth, a cushion put back after it ran
 // short, the oldest left out when the queue would hold more than its
-// ceiling. The same policy as the common SoundFeed, for a player whose queue
-// is on another thread, known only from its reports (no shared queue in a
-// page without cross-origin isolation). Pure arithmetic, no browser.
+// ceiling. The common SoundFeed's policy at a fixed depth (a worklet takes
+// its sound evenly, 128 frames at a time), for a player whose queue is on
+// another thread, known only from its reports (no shared queue in a page
+// without cross-origin isolation). Pure arithmetic, no browser.
 #pragma once
 
 #include <cstddef>

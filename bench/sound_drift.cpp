@@ -2,9 +2,9 @@
 // "READY!": does the sound's delay hold, and does virtual time keep to the
 // wall clock? Each figure is the change from the first ten seconds of the
 // ten minutes to the last ten, in five games run side by side under one
-// private X server and sound server (a still picture costs each under 3 %
-// of a core, so they do not crowd each other); also what the sound card
-// lacked over the ten minutes.
+// private X server, each with a sound server of its own as a player's game
+// has (a still picture costs each under 3 % of a core, so they do not crowd
+// each other); also what the sound card lacked over the ten minutes.
 //
 //   bench_sound_drift [GAMES [PROGRAM]]     (default 5 games of this build's game)
 //
@@ -84,10 +84,12 @@ int main(int argc, char** argv) {
     const fs::path folder = fs::temp_directory_path() / ("quindel-bench-drift-" + std::to_string(getpid()));
     fs::create_directories(folder);
     game_copy(argc > 2 ? fs::absolute(argv[2]) : fs::path(QUINDEL_BINARY), folder);
-    for (const char* xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) unsetenv(xdg);
-    pid_t pulse = -1;
-    if (!std::getenv("SDL_AUDIODRIVER") && installed("pulseaudio")) pulse = start_pulseaudio(folder);
-    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The sound servers' files go to a home of the benchmark's own.
+    fs::create_directories(folder / "home");
+    setenv("HOME", (folder / "home").c_str(), 1);
+    for (const char* xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
+        unsetenv(xdg);
+    const bool pulse_own = !std::getenv("SDL_AUDIODRIVER") && installed("pulseaudio");
     const pid_t xvfb = start_xvfb();
     if (xvfb < 0) {
         std::fprintf(stderr, "bench_sound_drift: cannot start Xvfb\n");
@@ -97,10 +99,13 @@ int main(int argc, char** argv) {
     // Each game in a folder and home of its own: its timing log there, and
     // the player's files neither read nor written.
     std::fprintf(stderr, "bench_sound_drift: %d games for %.0f s\n", games, kLeadS + kMeasuredS + 5);
-    std::vector<pid_t> pids;
+    std::vector<pid_t> pids, pulses;
     for (int i = 0; i < games; ++i) {
         const fs::path own = folder / ("game" + std::to_string(i));
         fs::create_directories(own / "home");
+        // (start_pulseaudio points PULSE_SERVER at the server it started.)
+        if (pulse_own) pulses.push_back(start_pulseaudio(own));
+        if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
         pids.push_back(spawn({"env", "HOME=" + (own / "home").string(), (folder / "quindel").string(), "--scale",
                               "1", "--timing-log", "timing.log"},
                              own, true));
@@ -114,7 +119,7 @@ int main(int argc, char** argv) {
         drifts.push_back(drift_of(log_read(folder / ("game" + std::to_string(i)) / "timing.log")));
     }
     server_stop(xvfb);
-    server_stop(pulse);
+    for (const pid_t pulse : pulses) server_stop(pulse);
     fs::remove_all(folder);
 
     std::vector<double> delay, clock, starved, span;

@@ -10,9 +10,11 @@ constexpr std::size_t kQueueCapacity = 16384;
 constexpr std::size_t kRetraceSamples = 851;
 // The depth's own average, as the rate matching smooths it (about a second).
 constexpr double kMeanSmoothing = 1.0 / 56.0;
-// However unevenly a card pulls, the queue is not kept deeper than this
-// below its average on the card's account (about two retraces).
-constexpr std::size_t kMostBelow = 2 * kRetraceSamples;
+// However unevenly a card pulls, or however late the game now and then
+// wakes, the queue is not kept deeper than this below its average on that
+// account (one retrace): the delay stays bounded, and a card that pulls
+// yet more unevenly runs short now and then.
+constexpr std::size_t kMostBelow = kRetraceSamples;
 
 }  // namespace
 

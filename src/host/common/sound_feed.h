@@ -25,7 +25,8 @@ public:
     // lowest when it ran short). A card that takes 512 frames at a time,
     // evenly, then leaves between about 0.3 and 1 retrace in the queue
     // before the sound is added; one that takes its sound in uneven bursts
-    // gets a deeper queue, as deep as its bursts need.
+    // gets a deeper queue, as deep as its bursts need, up to one retrace
+    // deeper.
     static constexpr std::size_t kLowest = 240;
     static constexpr std::size_t kLowestOver = 677;  // retraces looked back over: 12 s
 

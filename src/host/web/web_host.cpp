@@ -60,9 +60,9 @@ public:
     explicit WebHost(int mouse_sensitivity)
         : mouse_sensitivity_(mouse_sensitivity), pacer_(machine::timer_clock_hz_for(machine::TimerClock::k2_4576MHz)) {
         pacer_.start(wall_now(), 0);
-        rgba_.assign(std::size_t(machine::kScreenWidth) * machine::kScreenHeight * 4, 0);
         frame_.assign(std::size_t(machine::kScreenWidth) * machine::kScreenHeight, 0);
-        shown_ = frame_;
+        // Transparent: no picture composes to it, so the first look draws all of the canvas.
+        shown_.assign(frame_.size(), 0);
         runs_.reserve(machine::kBands);
     }
 
@@ -78,7 +78,7 @@ public:
 
         input_deliver();
         for (const Run& run : runs_)
-            page_present(rgba_.data(), run.first * machine::kBandLines, run.end * machine::kBandLines);
+            page_present(reinterpret_cast<const std::uint8_t*>(shown_.data()), run.first * machine::kBandLines, run.end * machine::kBandLines);
         page_retrace(static_cast<double>(machine::retraces() + 1), changed ? 1 : 0);
     }
 
@@ -103,44 +103,41 @@ public:
 
 private:
     // Composes the bands that may look different; false when they all came
-    // out as shown. Only the bands that changed are converted, and go to the
-    // page in runs of neighbouring bands.
+    // out as shown. Only the bands that changed go to the page, in runs of
+    // neighbouring bands.
     bool compose(std::uint32_t bands) {
-        constexpr std::size_t kBandPixels = std::size_t(machine::kScreenWidth) * machine::kBandLines;
         int run_first = -1;
         for (int band = 0; band <= machine::kBands; ++band) {
-            bool changed = false;
-            if (band < machine::kBands && (bands >> band & 1)) {
-                // Composed beside the picture shown, kept only if it differs.
-                machine::compose_band(frame_.data(), band);
-                const std::size_t at = std::size_t(band) * kBandPixels;
-                const std::uint32_t* fresh = frame_.data() + at;
-                std::uint32_t* shown = shown_.data() + at;
-                if (!shown_valid_ || !std::equal(fresh, fresh + kBandPixels, shown)) {
-                    std::copy(fresh, fresh + kBandPixels, shown);
-                    rgba_convert(at, kBandPixels);
-                    changed = true;
-                }
-            }
+            const bool changed = band < machine::kBands && (bands >> band & 1) && band_compose(band);
             if (changed && run_first < 0) run_first = band;
             if (!changed && run_first >= 0) {
                 runs_.push_back({run_first, band});
                 run_first = -1;
             }
         }
-        // The first look composes every band: all of the canvas is drawn once.
-        if (bands == ScreenWatch::kAllBands) shown_valid_ = true;
         return !runs_.empty();
     }
 
-    void rgba_convert(std::size_t at, std::size_t count) {
-        for (std::size_t i = at; i < at + count; ++i) {
-            const std::uint32_t rgb = shown_[i];
-            rgba_[4 * i] = static_cast<std::uint8_t>(rgb >> 16);
-            rgba_[4 * i + 1] = static_cast<std::uint8_t>(rgb >> 8);
-            rgba_[4 * i + 2] = static_cast<std::uint8_t>(rgb);
-            rgba_[4 * i + 3] = 0xFF;
+    // Composes a band and brings the canvas's copy of it up to date in one
+    // pass; true when it came out other than shown.
+    bool band_compose(int band) {
+        constexpr std::size_t kBandPixels = std::size_t(machine::kScreenWidth) * machine::kBandLines;
+        machine::compose_band(frame_.data(), band);
+        const std::size_t at = std::size_t(band) * kBandPixels;
+        const std::uint32_t* fresh = frame_.data() + at;
+        std::uint32_t* shown = shown_.data() + at;
+        std::uint32_t differ = 0;
+        for (std::size_t i = 0; i < kBandPixels; ++i) {
+            const std::uint32_t rgba = canvas_pixel(fresh[i]);
+            differ |= rgba ^ shown[i];
+            shown[i] = rgba;
         }
+        return differ != 0;
+    }
+
+    // 0xRRGGBB as the canvas's bytes R, G, B, A (WebAssembly is little-endian).
+    static std::uint32_t canvas_pixel(std::uint32_t rgb) {
+        return 0xFF000000u | (rgb & 0x00FF00u) | (rgb >> 16 & 0xFFu) | (rgb & 0xFFu) << 16;
     }
 
     void sound_produce(machine::Clocks until) {
@@ -206,14 +203,12 @@ private:
     Pacer pacer_;
     ScreenWatch screen_;
     std::vector<std::uint32_t> frame_;  // bands composed at this retrace
-    std::vector<std::uint32_t> shown_;  // on the page's canvas
-    bool shown_valid_ = false;
+    std::vector<std::uint32_t> shown_;  // on the page's canvas, in its RGBA bytes
     struct Run {
         int first;  // bands [first, end) changed since the last picture
         int end;
     };
     std::vector<Run> runs_;
-    std::vector<std::uint8_t> rgba_;  // shown_ as the canvas takes it
     Sound sound_;
     MouseScaler scaler_;
     PendingInput input_;

@@ -15,7 +15,10 @@
 
   const $ = (id) => document.getElementById(id);
   const canvas = $('screen');
-  const context = canvas.getContext('2d', { alpha: false });
+  // Desynchronized: each picture goes from the canvas to the browser's
+  // compositor as it is drawn, not with a paint and commit of the whole page
+  // at the next frame; the same picture, shown sooner and for less work.
+  const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
   const picture = context.createImageData(W, H);
   const params = new URLSearchParams(location.search);
   const usageOnly = params.has('usage');

@@ -1,6 +1,11 @@
 // Serves a folder of static files on 127.0.0.1 (the page of the browser
 // edition): `node scripts/web_serve.js FOLDER [PORT]`; port 0 takes a free
 // one. Only files inside the folder are served, read-only.
+//
+// The page is served cross-origin isolated (the two headers below), which
+// lets it share its sound with the audio worklet instead of sending it as a
+// message every retrace; on a static host that cannot send them, the page
+// falls back to the messages.
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -15,7 +20,8 @@ const kTypes = {
   '.png': 'image/png',
 };
 
-function serve(folder, port = 0) {
+// `isolated`: send the headers that make the page cross-origin isolated.
+function serve(folder, port = 0, { isolated = true } = {}) {
   const root = path.resolve(folder);
   const server = http.createServer((req, res) => {
     if (req.method !== 'GET' && req.method !== 'HEAD') {
@@ -44,6 +50,7 @@ function serve(folder, port = 0) {
         'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
         'Content-Length': data.length,
         'Cache-Control': 'no-cache',
+        ...(isolated ? { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' } : {}),
       });
       res.end(req.method === 'HEAD' ? undefined : data);
     });

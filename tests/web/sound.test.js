@@ -11,13 +11,20 @@ const {
 const kSeconds = 3;
 const kRate = 48000;
 
-test('the first seconds of the opening\'s sound equal the native --wav samples', async (t) => {
+// The two ways to the worklet: shared memory on a cross-origin isolated
+// page, messages on a page from a plain static host.
+const kServed = [
+  { isolated: true, how: 'through the shared ring' },
+  { isolated: false, how: 'as messages' },
+];
+
+for (const served of kServed) test(`the first seconds of the opening's sound equal the native --wav samples, and go to the worklet ${served.how}`, async (t) => {
   // 200 retraces: more than three seconds of the opening song.
   const native = nativeRun('sound', 'wait 200\n', ['--wav', 'opening.wav']);
   const expected = wavSamples(path.join(native, 'opening.wav'));
   assert.ok(expected.length >= kSeconds * kRate);
 
-  const { browser, url } = await browserStart(t);
+  const { browser, url } = await browserStart(t, { isolated: served.isolated });
   const page = await pageOpen(browser, `${url}?capture-sound=${kSeconds}`);
   await page.click('#start');
   await page.waitForFunction((n) => window.quindel.capturedSound().length >= n, { timeout: 30000, polling: 100 },
@@ -40,8 +47,10 @@ test('the first seconds of the opening\'s sound equal the native --wav samples',
   for (let i = 0; i < kSeconds * kRate; ++i) loud = Math.max(loud, Math.abs(expected[i]));
   assert.ok(loud > 3000, 'the opening song is heard');
 
-  // The sound went to the worklet too, never more than 50 ms queued.
+  // The sound went to the worklet too, the way the page was served, never
+  // more than 50 ms queued.
   assert.ok(shown.sound.open, 'the page has sound');
+  assert.strictEqual(shown.sound.ring, served.isolated);
   assert.ok(shown.sound.consumed > kRate, 'the worklet played it');
   assert.ok(Math.max(...shown.sound.depths) <= 0.05 * kRate, `queue depths up to ${Math.max(...shown.sound.depths)}`);
   await waitText(page, 'TOLVAR PROJECT PRESENTS', 20000);
@@ -98,8 +107,8 @@ test('a hidden page lets its sound down to silence without a click, and sounds a
   assert.deepStrictEqual(page.errors, []);
 });
 
-test('after a rest at READY! has suspended the sound, the countdown is heard, time after time', async (t) => {
-  const { browser, url } = await browserStart(t);
+for (const served of kServed) test(`after a rest at READY! has suspended the sound, the countdown is heard, time after time, the sound going ${served.how}`, async (t) => {
+  const { browser, url } = await browserStart(t, { isolated: served.isolated });
   const page = await pageOpen(browser, `${url}?tap-output=2`);
   await gameStart(page);
   for (let round = 0; round < 3; ++round) {

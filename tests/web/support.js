@@ -24,10 +24,12 @@ function freshFolder(name) {
   return folder;
 }
 
-// The browser, with a profile of its own, and the site's server.
-async function browserStart(t) {
+// The browser, with a profile of its own, and the site's server: cross-origin
+// isolated unless `isolated` is false (the page's sound then goes to the
+// worklet as messages, not through shared memory).
+async function browserStart(t, { isolated = true } = {}) {
   const profile = freshFolder('profile');
-  const server = await serve(kSite, 0);
+  const server = await serve(kSite, 0, { isolated });
   // This machine's network is closed: nothing the browser would fetch for
   // itself is wanted.
   const args = [

@@ -40,7 +40,7 @@
     shownHeight: H,
     pointerLocked: false,
     touch: false,
-    sound: { open: false, consumed: 0, starved: 0, pushed: 0, depths: [] },
+    sound: { open: false, ring: false, consumed: 0, starved: 0, pushed: 0, depths: [] },
   };
 
   let program = null;  // the running instance
@@ -296,8 +296,25 @@
   const kRestLevel = 1e-4;                 // below this a sample is silence
   const kRestBeforeSuspend = kSampleRate;  // a second of it
   const tapSeconds = Math.min(10, Math.max(0, Number(params.get('tap-output') || 0)));
+  // A cross-origin isolated page shares a ring of samples with the worklet
+  // (sound_worklet.js): no message a retrace, no wakeup of the audio thread
+  // for it. Its totals: what the page wrote, what the worklet played and
+  // lacked, in samples, counting on past 2^32.
+  const kRingSamples = 16384;  // far more than the game ever queues
+  const kRingWritten = 0;
+  const kRingPlayed = 1;
+  const kRingStarved = 2;
+  function ringMake() {
+    if (!window.crossOriginIsolated || typeof SharedArrayBuffer !== 'function') return null;
+    return {
+      totals: new Int32Array(new SharedArrayBuffer(3 * 4)),
+      samples: new Float32Array(new SharedArrayBuffer(kRingSamples * 4)),
+    };
+  }
+
   const sound = {
     context: null, node: null, gain: null, tap: null,
+    ring: null,      // shared with the worklet, or null: messages
     reported: { consumed: 0, starved: 0, frame: 0 },  // the worklet's last report
     posted: 0,       // samples given to the worklet
     skipped: 0,      // silence not given to a resting worklet
@@ -311,7 +328,11 @@
     try {
       const ctx = new AudioContext({ sampleRate: kSampleRate, latencyHint: 'interactive' });
       await ctx.audioWorklet.addModule('sound_worklet.js');
-      const node = new AudioWorkletNode(ctx, 'beeper-player', { numberOfInputs: 0, outputChannelCount: [1] });
+      const ring = ringMake();
+      const node = new AudioWorkletNode(ctx, 'beeper-player', {
+        numberOfInputs: 0, outputChannelCount: [1],
+        processorOptions: ring ? { ring: { totals: ring.totals.buffer, samples: ring.samples.buffer } } : {},
+      });
       const gain = ctx.createGain();
       node.connect(gain);
       if (tapSeconds > 0) {
@@ -325,7 +346,9 @@
       } else {
         gain.connect(ctx.destination);
       }
-      node.port.onmessage = (e) => { sound.reported = e.data; };
+      if (!ring) node.port.onmessage = (e) => { sound.reported = e.data; };
+      sound.ring = ring;
+      state.sound.ring = !!ring;
       sound.context = ctx;
       sound.node = node;
       sound.gain = gain;
@@ -343,14 +366,31 @@
   }
   document.addEventListener('visibilitychange', soundVisibility);
 
-  // Samples played so far: the worklet reports every few blocks; what it
-  // played since is told by the audio clock (never more than it was given).
+  // Samples played so far: the ring holds the worklet's own total. Else the
+  // worklet reports every few blocks; what it played since is told by the
+  // audio clock (never more than it was given).
   function soundPlayed() {
+    if (sound.ring) return sound.posted - ((sound.posted - Atomics.load(sound.ring.totals, kRingPlayed)) >>> 0);
     const r = sound.reported;
     const since = Math.max(0, Math.round(sound.context.currentTime * kSampleRate) - r.frame);
     return Math.min(sound.posted, r.consumed + since);
   }
   const soundConsumed = () => soundPlayed() + sound.skipped;
+  const soundStarved = () => (sound.ring ? Atomics.load(sound.ring.totals, kRingStarved) >>> 0 : sound.reported.starved);
+
+  // Appends to the ring what fits; returns how much did.
+  function ringWrite(samples) {
+    const { totals, samples: ring } = sound.ring;
+    const written = Atomics.load(totals, kRingWritten) >>> 0;
+    const queued = (written - Atomics.load(totals, kRingPlayed)) >>> 0;
+    const n = Math.min(samples.length, ring.length - queued);
+    const at = written % ring.length;
+    const first = Math.min(n, ring.length - at);
+    ring.set(samples.subarray(0, first), at);
+    ring.set(samples.subarray(first, n), 0);
+    Atomics.store(totals, kRingWritten, (written + n) | 0);
+    return n;
+  }
 
   // `samples` is a view of the program's memory: what goes to the worklet
   // is a copy of it.
@@ -372,9 +412,15 @@
         ctx.suspend().catch(() => {});
       }
     } else {
-      sound.posted += samples.length;
-      const chunk = samples.slice();
-      sound.node.port.postMessage(chunk, [chunk.buffer]);
+      if (sound.ring) {
+        const n = ringWrite(samples);
+        sound.posted += n;
+        sound.skipped += samples.length - n;
+      } else {
+        sound.posted += samples.length;
+        const chunk = samples.slice();
+        sound.node.port.postMessage(chunk, [chunk.buffer]);
+      }
       sound.resting = sound.restRun >= kRestBeforeSuspend;
     }
     // Queued once this chunk is in.
@@ -384,15 +430,17 @@
 
   function soundState() {
     const consumed = soundConsumed();
+    const starved = soundStarved();
     state.sound.consumed = consumed;
-    state.sound.starved = sound.reported.starved;
+    state.sound.starved = starved;
     state.sound.suspended = sound.suspended;
+    const begun = sound.ring ? soundPlayed() > 0 : sound.reported.consumed > 0;
     return {
       consumed,
-      starved: sound.reported.starved,
+      starved,
       // Only a playing worklet's clock says anything about the queue.
       suspended: sound.suspended,
-      running: !sound.resting && sound.context.state === 'running' && sound.reported.consumed > 0,
+      running: !sound.resting && sound.context.state === 'running' && begun,
     };
   }
 

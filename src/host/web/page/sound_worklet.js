@@ -1,44 +1,101 @@
 // The beeper's sound on the audio thread: the game sends what it rendered,
 // a retrace at a time, and this plays it in order. When the queue runs dry
 // the last level is held and let down slowly (no click), and counted as
-// starved. It tells the page how much it has played and at which frame of
-// the audio clock, from which the game keeps the queue at its depth. While
-// it plays, the clock alone tells the page what went (a sample a frame), so
-// it speaks when the queue runs dry, while it stays dry, when it fills
-// again, and now and then; each word wakes the page.
+// starved. The sound comes one of two ways:
+// - through a ring in memory shared with the page (a cross-origin isolated
+//   page only), where the page writes and this reads without waking either
+//   side, and where this keeps its totals for the page to read;
+// - else as messages, one a retrace. Then this tells the page how much it
+//   has played and at which frame of the audio clock, from which the game
+//   keeps the queue at its depth. While it plays, the clock alone tells the
+//   page what went (a sample a frame), so it speaks when the queue runs dry,
+//   while it stays dry, when it fills again, and now and then; each word
+//   wakes the page.
 const kHeldDecay = 0.999;     // per sample: about 21 ms to 1/e at 48 kHz
 const kReportStarving = 16;   // blocks of 128 samples: about 43 ms
 const kReportPlaying = 375;   // about a second
 
-class BeeperPlayer extends AudioWorkletProcessor {
-  constructor() {
-    super();
+// The shared ring's totals, in samples and counting on past 2^32: what the
+// page wrote, what was played, and what was lacking (starved).
+const kRingWritten = 0;
+const kRingPlayed = 1;
+const kRingStarved = 2;
+
+class RingQueue {
+  constructor(ring) {
+    this.totals = new Int32Array(ring.totals);
+    this.samples = new Float32Array(ring.samples);
+    this.played = 0;
+  }
+
+  // Copies into out from `at` what there is; returns where it stopped.
+  take(out, at) {
+    const queued = (Atomics.load(this.totals, kRingWritten) - this.played) >>> 0;
+    const end = at + Math.min(out.length - at, queued);
+    const size = this.samples.length;
+    for (let i = at; i < end; ++i) out[i] = this.samples[(this.played + i - at) % size];
+    this.played = (this.played + end - at) >>> 0;
+    return end;
+  }
+
+  report(consumed, starved) {
+    Atomics.store(this.totals, kRingPlayed, this.played);
+    Atomics.store(this.totals, kRingStarved, starved);
+  }
+}
+
+class MessageQueue {
+  constructor(port) {
+    this.port = port;
     this.chunks = [];
     this.offset = 0;  // into chunks[0]
-    this.held = 0;
-    this.consumed = 0;
-    this.starved = 0;
     this.blocks = 0;
     this.reportedAt = -Infinity;  // the block of the last report
     this.wasStarving = false;
-    this.port.onmessage = (e) => this.chunks.push(e.data);
+    port.onmessage = (e) => this.chunks.push(e.data);
   }
 
-  process(inputs, outputs) {
-    const out = outputs[0][0];
-    let i = 0;
+  take(out, at) {
+    let i = at;
     while (i < out.length && this.chunks.length > 0) {
       const chunk = this.chunks[0];
       const n = Math.min(out.length - i, chunk.length - this.offset);
       out.set(chunk.subarray(this.offset, this.offset + n), i);
       i += n;
       this.offset += n;
-      this.consumed += n;
       if (this.offset === chunk.length) {
         this.chunks.shift();
         this.offset = 0;
       }
     }
+    return i;
+  }
+
+  report(consumed, starved, starving, frame) {
+    const since = this.blocks - this.reportedAt;
+    if (starving !== this.wasStarving || since >= (starving ? kReportStarving : kReportPlaying)) {
+      this.port.postMessage({ consumed, starved, frame });
+      this.reportedAt = this.blocks;
+    }
+    this.wasStarving = starving;
+    ++this.blocks;
+  }
+}
+
+class BeeperPlayer extends AudioWorkletProcessor {
+  constructor(options) {
+    super();
+    const ring = options.processorOptions && options.processorOptions.ring;
+    this.queue = ring ? new RingQueue(ring) : new MessageQueue(this.port);
+    this.held = 0;
+    this.consumed = 0;
+    this.starved = 0;
+  }
+
+  process(inputs, outputs) {
+    const out = outputs[0][0];
+    let i = this.queue.take(out, 0);
+    this.consumed += i;
     if (i > 0) this.held = out[i - 1];
     const starving = i < out.length;
     if (starving) {
@@ -48,13 +105,7 @@ class BeeperPlayer extends AudioWorkletProcessor {
         out[i] = this.held;
       }
     }
-    const since = this.blocks - this.reportedAt;
-    if (starving !== this.wasStarving || since >= (starving ? kReportStarving : kReportPlaying)) {
-      this.port.postMessage({ consumed: this.consumed, starved: this.starved, frame: currentFrame + out.length });
-      this.reportedAt = this.blocks;
-    }
-    this.wasStarving = starving;
-    ++this.blocks;
+    this.queue.report(this.consumed, this.starved, starving, currentFrame + out.length);
     return true;
   }
 }

@@ -3,7 +3,7 @@
 const assert = require('node:assert');
 const { test } = require('node:test');
 const {
-  browserStart, pageOpen, readyShownAsNative, gameStart, retracesPass, pageState,
+  browserStart, pageOpen, readyShownAsNative, gameStart, retracesPass, pageState, canvasRead, canvasShown,
 } = require('./support.js');
 
 test('the canvas at READY! equals the native headless screenshot, pixel for pixel', async (t) => {
@@ -12,6 +12,34 @@ test('the canvas at READY! equals the native headless screenshot, pixel for pixe
   const page = await readyShownAsNative(browser, url);
   assert.strictEqual((await pageState(page)).scale, 2);
   assert.deepStrictEqual(page.errors, []);
+});
+
+test('the screen shows the canvas at scale 2, pixel for pixel, and each new picture of it', async (t) => {
+  const { browser, url } = await browserStart(t);
+  const page = await readyShownAsNative(browser, url);
+  // Each screen pixel as a square of 2 x 2, as the canvas holds it.
+  const same = async (when) => {
+    const canvas = await canvasRead(page);
+    const shown = await canvasShown(page);
+    assert.deepStrictEqual([shown.width, shown.height], [1280, 800], when);
+    let differ = 0;
+    for (let y = 0; y < 800; ++y) {
+      for (let x = 0; x < 1280; ++x) {
+        const c = 3 * ((y >> 1) * 640 + (x >> 1));
+        const s = 3 * (y * 1280 + x);
+        for (let k = 0; k < 3; ++k) if (shown.rgb[s + k] !== canvas.rgb[c + k]) ++differ;
+      }
+    }
+    assert.strictEqual(differ, 0, `${when}: ${differ} colour values on the screen differ from the canvas`);
+    return canvas;
+  };
+  const ready = await same('at READY!');
+  // The mouse moves the player to another zone: its box lights there.
+  await page.mouse.move(700, 500);
+  await page.mouse.move(600, 500);
+  await retracesPass(page, 5);
+  const moved = await same('after the player moved');
+  assert.notDeepStrictEqual(moved.rgb, ready.rgb, 'the picture changed');
 });
 
 test('a narrow window shows the screen at the largest whole scale, a phone at the screen\'s shape', async (t) => {

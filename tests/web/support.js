@@ -125,6 +125,18 @@ function canvasRead(page) {
   });
 }
 
+// The canvas as the browser puts it on the screen (a screenshot of its box),
+// RGB.
+async function canvasShown(page) {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height };
+  });
+  const file = path.join(freshFolder('shown'), 'shown.png');
+  await page.screenshot({ path: file, clip: box });
+  return pngRead(file);
+}
+
 // Asserts that the canvas `shown` (canvasRead) is the PNG picture `expected`
 // (pngRead), pixel for pixel.
 function canvasEquals(shown, expected) {
@@ -323,6 +335,6 @@ async function readyShownAsNative(browser, url) {
 }
 
 module.exports = {
-  browserStart, firefoxStart, firefoxAbsent, pageOpen, readyShownAsNative, canvasRead, canvasEquals, nativeReady, screenText, pageState, waitText, retracesPass, gameStart, Mouse, walk,
+  browserStart, firefoxStart, firefoxAbsent, pageOpen, readyShownAsNative, canvasRead, canvasShown, canvasEquals, nativeReady, screenText, pageState, waitText, retracesPass, gameStart, Mouse, walk,
   mouseStep, mouseAttempt, nativeRun, pngRead, wavSamples, pcm16, freshFolder, kSite,
 };

@@ -3,7 +3,11 @@
 // held), the CPU of all the browser's processes at "READY!" (from 2 s after
 // it, and again from 10 s, when the browser's pointer-lock notice has gone)
 // and during an attempt, the intervals between retraces, and the sound
-// queue's depth.
+// queue's depth. The page is served cross-origin isolated, as its own server
+// serves it (the sound goes to the worklet through shared memory); the
+// attempt's CPU and sound queue are also taken from the same page served
+// without those headers, as a plain static host serves it (the sound goes
+// as messages).
 // Each figure over several runs, printed as bench/spread.h prints them, so
 // bench_report takes them into its table.
 //
@@ -32,6 +36,7 @@ function need(module) {
 }
 
 const support = need(path.join(kSource, 'tests/web/support.js'));
+const { serve } = require(path.join(kSource, 'scripts/web_serve.js'));
 
 // ---- the figure lines, as bench/spread.h prints them ----
 
@@ -156,85 +161,106 @@ function pageAttempt(page) {
   });
 }
 
+// One run in a browser context of its own (nothing of the last run cached
+// or stored): READY! with SHIFT, the rest there, an attempt. Appends its
+// figures to `f`; `full`: also those of the start and the rest.
+async function pageRun(browser, url, f, full) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1400, height: 1000 });
+  await page.goto(url, { waitUntil: 'domcontentloaded' });
+  await page.evaluate(() => window.quindel.textWatch('READY!'));
+  await page.keyboard.down('Shift');
+  await page.click('#start');
+  await page.keyboard.up('Shift');
+  await page.waitForFunction(() => window.quindel.textShownAt('READY!') !== null, { timeout: 30000, polling: 5 });
+  if (full) f.ready.push(await page.evaluate(() => window.quindel.textShownAt('READY!')));
+
+  // The audio context rests after a second of silence.
+  await sleep(2000);
+  const idle = await cpuShare(browser, () => sleep(kIdleSeconds * 1000));
+  // By now the browser's own notice of the pointer lock (its bubble,
+  // shown and animated for some seconds after the click) is gone: what
+  // is left is the page's alone.
+  await sleep(3000);
+  const idleLater = await cpuShare(browser, () => sleep(kIdleSeconds * 1000));
+  if (full) {
+    f.idleCpu.push(idle);
+    f.idleLaterCpu.push(idleLater);
+  }
+
+  const from = await page.evaluate(() => window.quindel.state.retraces);
+  const depthsFrom = await page.evaluate(() => window.quindel.state.sound.depths.length);
+  f.attemptCpu.push(await cpuShare(browser, () => pageAttempt(page)));
+  const to = await page.evaluate(() => window.quindel.state.retraces);
+  const { times, depths, ring } = await page.evaluate((a, b, d) => {
+    const ring = window.quindel.state.retraceTimes;
+    const out = [];
+    for (let r = a; r <= b; ++r) out.push(ring[r % ring.length]);
+    return { times: out, depths: window.quindel.state.sound.depths.slice(d), ring: window.quindel.state.sound.ring };
+  }, from + 1, to, depthsFrom);
+  f.ring.push(ring);
+  const intervals = [];
+  for (let i = 1; i < times.length; ++i) intervals.push(times[i] - times[i - 1]);
+  f.p1.push(percentile(intervals, 1));
+  f.p99.push(percentile(intervals, 99));
+  if (depths.length > 0) {
+    f.queueMedian.push((1000 * percentile(depths, 50)) / kRate);
+    f.queueMax.push((1000 * Math.max(...depths)) / kRate);
+  }
+  await context.close();
+}
+
+const figuresNew = () => ({
+  ready: [], idleCpu: [], idleLaterCpu: [], attemptCpu: [], p1: [], p99: [], queueMedian: [], queueMax: [], ring: [],
+});
+
 async function main() {
   const site = path.resolve(process.argv[2] || support.kSite);
   if (!fs.existsSync(path.join(site, 'quindel.wasm'))) {
     console.log(`web_page: ${site} holds no page (scripts/web.sh build): no figures`);
     return;
   }
-  const ready = [];
-  const idleCpu = [];
-  const idleLaterCpu = [];
-  const attemptCpu = [];
-  const p1 = [];
-  const p99 = [];
-  const queueMedian = [];
-  const queueMax = [];
+  const isolated = figuresNew();
+  const plain = figuresNew();
 
   const t = { after: (f) => cleanups.push(f) };
   const cleanups = [];
   const { browser, url } = await support.browserStart(t);
+  const plainServer = await serve(site, 0, { isolated: false });
+  cleanups.push(() => plainServer.close());
+  const plainUrl = `http://127.0.0.1:${plainServer.address().port}/`;
   try {
     for (let run = 0; run < kRuns; ++run) {
-      // A context of its own: nothing of the last run cached or stored.
-      const context = await browser.createBrowserContext();
-      const page = await context.newPage();
-      await page.setViewport({ width: 1400, height: 1000 });
-      await page.goto(url, { waitUntil: 'domcontentloaded' });
-      await page.evaluate(() => window.quindel.textWatch('READY!'));
-      await page.keyboard.down('Shift');
-      await page.click('#start');
-      await page.keyboard.up('Shift');
-      await page.waitForFunction(() => window.quindel.textShownAt('READY!') !== null, { timeout: 30000, polling: 5 });
-      ready.push(await page.evaluate(() => window.quindel.textShownAt('READY!')));
-
-      // The audio context rests after a second of silence.
-      await sleep(2000);
-      idleCpu.push(await cpuShare(browser, () => sleep(kIdleSeconds * 1000)));
-      // By now the browser's own notice of the pointer lock (its bubble,
-      // shown and animated for some seconds after the click) is gone: what
-      // is left is the page's alone.
-      await sleep(3000);
-      idleLaterCpu.push(await cpuShare(browser, () => sleep(kIdleSeconds * 1000)));
-
-      const from = await page.evaluate(() => window.quindel.state.retraces);
-      const depthsFrom = await page.evaluate(() => window.quindel.state.sound.depths.length);
-      attemptCpu.push(await cpuShare(browser, () => pageAttempt(page)));
-      const to = await page.evaluate(() => window.quindel.state.retraces);
-      const { times, depths } = await page.evaluate((a, b, d) => {
-        const ring = window.quindel.state.retraceTimes;
-        const out = [];
-        for (let r = a; r <= b; ++r) out.push(ring[r % ring.length]);
-        return { times: out, depths: window.quindel.state.sound.depths.slice(d) };
-      }, from + 1, to, depthsFrom);
-      const intervals = [];
-      for (let i = 1; i < times.length; ++i) intervals.push(times[i] - times[i - 1]);
-      p1.push(percentile(intervals, 1));
-      p99.push(percentile(intervals, 99));
-      if (depths.length > 0) {
-        queueMedian.push((1000 * percentile(depths, 50)) / kRate);
-        queueMax.push((1000 * Math.max(...depths)) / kRate);
-      }
-      await context.close();
+      await pageRun(browser, url, isolated, true);
+      await pageRun(browser, plainUrl, plain, false);
     }
   } finally {
     for (const f of cleanups) await f();
+  }
+  // Each way as it was meant to be taken, or the figures say nothing.
+  if (!isolated.ring.every((r) => r) || plain.ring.some((r) => r)) {
+    console.error(`web_page: the sound did not go the way the page was served (shared: ${isolated.ring}; plain: ${plain.ring})`);
+    process.exit(1);
   }
 
   console.log(`web page in ${os.cpus().length} threads' machine, chromium headless, ${kRuns} runs`);
   const weight = pageWeight(site);
   figure('web page: weight, gzip', [weight], 'KB', '<', 400);
-  figure('web page: navigation to READY! with SHIFT', ready, 'ms', '<', 500);
+  figure('web page: navigation to READY! with SHIFT', isolated.ready, 'ms', '<', 500);
   // Judged once the browser's pointer-lock notice has gone: what the game
   // costs a player who waits at READY!. The first seconds, with the notice
   // animating, are printed beside it.
-  figure('web page: CPU of the browser at READY!, its first seconds', idleCpu, '%core', null, 0);
-  figure('web page: CPU of the browser at READY!, 10 s on', idleLaterCpu, '%core', '<', 5);
-  figure('web page: CPU of the browser during an attempt', attemptCpu, '%core', '<', 15);
-  figure('web page: retrace interval p1 during an attempt', p1, 'ms', '>', 14);
-  figure('web page: retrace interval p99 during an attempt', p99, 'ms', '<', 22);
-  figure('web page: sound queue median during an attempt', queueMedian, 'ms', null, 0);
-  figure('web page: sound queue maximum during an attempt', queueMax, 'ms', '<', 50);
+  figure('web page: CPU of the browser at READY!, its first seconds', isolated.idleCpu, '%core', null, 0);
+  figure('web page: CPU of the browser at READY!, 10 s on', isolated.idleLaterCpu, '%core', '<', 5);
+  figure('web page: CPU of the browser during an attempt', isolated.attemptCpu, '%core', '<', 15);
+  figure('web page, plain host: CPU of the browser during an attempt', plain.attemptCpu, '%core', '<', 15);
+  figure('web page: retrace interval p1 during an attempt', isolated.p1, 'ms', '>', 14);
+  figure('web page: retrace interval p99 during an attempt', isolated.p99, 'ms', '<', 22);
+  figure('web page: sound queue median during an attempt', isolated.queueMedian, 'ms', null, 0);
+  figure('web page: sound queue maximum during an attempt', isolated.queueMax, 'ms', '<', 50);
+  figure('web page, plain host: sound queue median during an attempt', plain.queueMedian, 'ms', null, 0);
+  figure('web page, plain host: sound queue maximum during an attempt', plain.queueMax, 'ms', '<', 50);
 }
 
 main().catch((e) => {

@@ -29,6 +29,23 @@ public:
 
     static constexpr std::uint32_t kAllBands = (1u << machine::kBands) - 1;
 
+    // For the bands named in `bands`, in order: `redo(band)` composes one
+    // again and says whether it came out other than shown; each run of
+    // neighbouring bands that did goes to `done(first, end)` as [first, end),
+    // so that a host hands each run on in one piece.
+    template <typename Redo, typename Done>
+    static void band_runs(std::uint32_t bands, Redo redo, Done done) {
+        int first = -1;
+        for (int band = 0; band <= machine::kBands; ++band) {
+            const bool changed = band < machine::kBands && (bands >> band & 1) && redo(band);
+            if (changed && first < 0) first = band;
+            if (!changed && first >= 0) {
+                done(first, band);
+                first = -1;
+            }
+        }
+    }
+
 private:
     struct Copy;
     std::unique_ptr<Copy> copy_;

@@ -152,28 +152,23 @@ void SdlHost::window_compose() {
     const std::uint32_t bands = win_.watch.changed_bands();
     if (bands == 0) return;
     constexpr std::size_t kBandPixels = std::size_t(kW) * machine::kBandLines;
-    int run_first = -1;
-    for (int band = 0; band <= machine::kBands; ++band) {
-        bool changed = false;
-        if (band < machine::kBands && (bands >> band & 1)) {
+    ScreenWatch::band_runs(
+        bands,
+        [&](int band) {
             // Composed beside the picture shown, kept only if it differs.
             machine::compose_band(win_.frame.data(), band);
             std::uint32_t* shown = win_.shown.data() + band * kBandPixels;
             const std::uint32_t* fresh = win_.frame.data() + band * kBandPixels;
-            if (std::memcmp(shown, fresh, kBandPixels * 4) != 0) {
-                std::memcpy(shown, fresh, kBandPixels * 4);
-                changed = true;
-            }
-        }
-        if (changed && run_first < 0) run_first = band;
-        if (!changed && run_first >= 0) {
-            const int y = run_first * machine::kBandLines;
-            const SDL_Rect rect{0, y, kW, (band - run_first) * machine::kBandLines};
+            if (std::memcmp(shown, fresh, kBandPixels * 4) == 0) return false;
+            std::memcpy(shown, fresh, kBandPixels * 4);
+            return true;
+        },
+        [&](int first, int end) {
+            const int y = first * machine::kBandLines;
+            const SDL_Rect rect{0, y, kW, (end - first) * machine::kBandLines};
             SDL_UpdateTexture(win_.texture, &rect, win_.shown.data() + std::size_t(y) * kW, kW * 4);
             win_.needs_present = true;
-            run_first = -1;
-        }
-    }
+        });
 }
 
 void SdlHost::window_present() {

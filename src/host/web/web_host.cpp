@@ -106,15 +106,9 @@ private:
     // out as shown. Only the bands that changed go to the page, in runs of
     // neighbouring bands.
     bool compose(std::uint32_t bands) {
-        int run_first = -1;
-        for (int band = 0; band <= machine::kBands; ++band) {
-            const bool changed = band < machine::kBands && (bands >> band & 1) && band_compose(band);
-            if (changed && run_first < 0) run_first = band;
-            if (!changed && run_first >= 0) {
-                runs_.push_back({run_first, band});
-                run_first = -1;
-            }
-        }
+        ScreenWatch::band_runs(
+            bands, [&](int band) { return band_compose(band); },
+            [&](int first, int end) { runs_.push_back({first, end}); });
         return !runs_.empty();
     }
 

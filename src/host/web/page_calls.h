@@ -30,7 +30,8 @@ struct PageSound {
 extern "C" {
 // Yields to the browser until `ms` milliseconds have passed (Asyncify).
 void page_sleep(double ms);
-// Shows rows [first, end) of 640x400 pixels of RGBA (the others stand).
+// Shows rows [first, end) of 640x400 pixels of RGBA (the others stand);
+// once a retrace at most.
 void page_present(const std::uint8_t* rgba, int first, int end);
 void page_input_take(PageInput* input);
 // 1 when the page has sound (an audio context at the machine's rate).

@@ -63,13 +63,11 @@ public:
         frame_.assign(std::size_t(machine::kScreenWidth) * machine::kScreenHeight, 0);
         // Transparent: no picture composes to it, so the first look draws all of the canvas.
         shown_.assign(frame_.size(), 0);
-        runs_.reserve(machine::kBands);
     }
 
     void before_retrace(machine::Clocks due) override {
         sound_produce(due);
-        runs_.clear();
-        const bool changed = display_on_ && compose(screen_.changed_bands());
+        const Span changed = display_on_ ? compose(screen_.changed_bands()) : Span{};
 
         const WallNs due_wall = pacer_.due(due, wall_now());
         // Even when late, the browser gets its turn: its events come only
@@ -77,9 +75,10 @@ public:
         page_sleep(static_cast<double>(due_wall - wall_now()) / 1e6);
 
         input_deliver();
-        for (const Run& run : runs_)
-            page_present(reinterpret_cast<const std::uint8_t*>(shown_.data()), run.first * machine::kBandLines, run.end * machine::kBandLines);
-        page_retrace(static_cast<double>(machine::retraces() + 1), changed ? 1 : 0);
+        if (!changed.empty())
+            page_present(reinterpret_cast<const std::uint8_t*>(shown_.data()), changed.first * machine::kBandLines,
+                         changed.end * machine::kBandLines);
+        page_retrace(static_cast<double>(machine::retraces() + 1), changed.empty() ? 0 : 1);
     }
 
     // Timer ticks between two retraces are not slept for: each beeper change
@@ -102,14 +101,26 @@ public:
     }
 
 private:
-    // Composes the bands that may look different; false when they all came
-    // out as shown. Only the bands that changed go to the page, in runs of
-    // neighbouring bands.
-    bool compose(std::uint32_t bands) {
+    // Bands [first, end): what a retrace's picture puts on the canvas.
+    struct Span {
+        int first = 0;
+        int end = 0;
+        bool empty() const { return end <= first; }
+    };
+
+    // Composes the bands that may look different; the span from the first
+    // to the last that came out other than shown, in one piece: each picture
+    // the page draws is a frame for the browser to carry to the screen, and
+    // that costs far more than the unchanged bands in between.
+    Span compose(std::uint32_t bands) {
+        Span span{machine::kBands, 0};
         ScreenWatch::band_runs(
             bands, [&](int band) { return band_compose(band); },
-            [&](int first, int end) { runs_.push_back({first, end}); });
-        return !runs_.empty();
+            [&](int first, int end) {
+                span.first = std::min(span.first, first);
+                span.end = std::max(span.end, end);
+            });
+        return span;
     }
 
     // Composes a band and brings the canvas's copy of it up to date in one
@@ -198,11 +209,6 @@ private:
     ScreenWatch screen_;
     std::vector<std::uint32_t> frame_;  // bands composed at this retrace
     std::vector<std::uint32_t> shown_;  // on the page's canvas, in its RGBA bytes
-    struct Run {
-        int first;  // bands [first, end) changed since the last picture
-        int end;
-    };
-    std::vector<Run> runs_;
     Sound sound_;
     MouseScaler scaler_;
     PendingInput input_;

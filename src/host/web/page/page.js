@@ -542,7 +542,8 @@
         channel.port2.postMessage(0);
       }
     },
-    // Rows [first, end) changed; a retrace's picture may come in several runs.
+    // Rows [first, end) changed: one drawing a retrace, so one frame for the
+    // browser to carry to the screen.
     present(rows, first, end) {
       picture.data.set(rows, first * W * 4);
       context.putImageData(picture, 0, 0, 0, first, W, end - first);

@@ -2,25 +2,29 @@
 
 #include <cstring>
 
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
+
 namespace host {
 
 static_assert(machine::kBands <= 32, "one bit per band");
 
 namespace {
 
-// Every band is looked at every retrace. The browser build's C library
-// compares a byte at a time, so there the bytes go eight at a time.
+// Every band is looked at every retrace the screen was written. The browser
+// build's C library compares a byte at a time, so there the bytes go
+// sixty-four at a time, in WebAssembly's 128-bit lanes.
 bool same(const void* a, const void* b, std::size_t n) {
-#ifdef __EMSCRIPTEN__
+#ifdef __wasm_simd128__
     const auto* p = static_cast<const unsigned char*>(a);
     const auto* q = static_cast<const unsigned char*>(b);
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t x;
-        std::uint64_t y;
-        std::memcpy(&x, p + i, 8);
-        std::memcpy(&y, q + i, 8);
-        if (x != y) return false;
+    for (; i + 64 <= n; i += 64) {
+        v128_t differ = wasm_v128_xor(wasm_v128_load(p + i), wasm_v128_load(q + i));
+        for (std::size_t k = 16; k < 64; k += 16)
+            differ = wasm_v128_or(differ, wasm_v128_xor(wasm_v128_load(p + i + k), wasm_v128_load(q + i + k)));
+        if (wasm_v128_any_true(differ)) return false;
     }
     for (; i < n; ++i)
         if (p[i] != q[i]) return false;

@@ -81,7 +81,7 @@ std::uint8_t ansi_colour(int index) {
 
 void attribute_apply(int code) {
     std::uint8_t& a = console_state.attribute;
-    const auto colour_set = [&a](std::uint8_t colour) {
+    const auto colour_set = [&](std::uint8_t colour) {
         a = std::uint8_t((a & 0x1F) | (colour << 5) | machine::kAttrVisible);
     };
     if (code <= 0) {

@@ -8,6 +8,10 @@
 // attempt's CPU and sound queue are also taken from the same page served
 // without those headers, as a plain static host serves it (the sound goes
 // as messages).
+// Beside them, the floor: what the browser costs for the page's own ways
+// of showing and sounding without the game (bench/floor/web_floor.html: the
+// same rows drawn at the same retraces as each attempt drew them, and the
+// sound worklet playing through the same ring), measured the same way.
 // Each figure over several runs, printed as bench/spread.h prints them, so
 // bench_report takes them into its table.
 //
@@ -200,8 +204,17 @@ async function pageRun(browser, url, f, full) {
     return { times: out, depths: window.quindel.state.sound.depths.slice(d), ring: window.quindel.state.sound.ring };
   }, from + 1, to, depthsFrom);
   f.ring.push(ring);
+  if (full) {
+    f.floorSpecs.push(await page.evaluate((a, b) => {
+      const s = window.quindel.state;
+      const rows = [];
+      for (let r = a; r <= b; ++r) rows.push([s.retraceRows[2 * (r % s.retraceTimes.length)], s.retraceRows[2 * (r % s.retraceTimes.length) + 1]]);
+      return { rows, shownWidth: s.shownWidth, shownHeight: s.shownHeight };
+    }, from + 1, to));
+  }
   const intervals = [];
   for (let i = 1; i < times.length; ++i) intervals.push(times[i] - times[i - 1]);
+  if (full) f.floorSpecs[f.floorSpecs.length - 1].retraceMs = intervals.reduce((a, b) => a + b, 0) / intervals.length;
   f.p1.push(percentile(intervals, 1));
   f.p99.push(percentile(intervals, 99));
   if (depths.length > 0) {
@@ -211,8 +224,30 @@ async function pageRun(browser, url, f, full) {
   await context.close();
 }
 
+// The floor page played with what one attempt drew, in a context of its own.
+async function floorRun(browser, url, spec, f) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1400, height: 1000 });
+  await page.goto(url, { waitUntil: 'load' });
+  await page.click('#screen');  // the gesture that lets sound start
+  await sleep(1000);
+  f.floorCpu.push(await cpuShare(browser, () => page.evaluate((s) => window.floor.run(s.rows, s.shownWidth, s.shownHeight, s.retraceMs), spec)));
+  await context.close();
+}
+
+// The floor page and the page's sound worklet, served as the page is.
+async function floorServe(site) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quindel-web-floor-'));
+  process.on('exit', () => fs.rmSync(folder, { recursive: true, force: true }));
+  fs.copyFileSync(path.join(__dirname, 'floor/web_floor.html'), path.join(folder, 'index.html'));
+  fs.copyFileSync(path.join(site, 'sound_worklet.js'), path.join(folder, 'sound_worklet.js'));
+  return serve(folder, 0, { isolated: true });
+}
+
 const figuresNew = () => ({
   ready: [], idleCpu: [], idleLaterCpu: [], attemptCpu: [], p1: [], p99: [], queueMedian: [], queueMax: [], ring: [],
+  floorSpecs: [], floorCpu: [],
 });
 
 async function main() {
@@ -230,9 +265,13 @@ async function main() {
   const plainServer = await serve(site, 0, { isolated: false });
   cleanups.push(() => plainServer.close());
   const plainUrl = `http://127.0.0.1:${plainServer.address().port}/`;
+  const floorServer = await floorServe(site);
+  cleanups.push(() => floorServer.close());
+  const floorUrl = `http://127.0.0.1:${floorServer.address().port}/`;
   try {
     for (let run = 0; run < kRuns; ++run) {
       await pageRun(browser, url, isolated, true);
+      await floorRun(browser, floorUrl, isolated.floorSpecs[run], isolated);
       await pageRun(browser, plainUrl, plain, false);
     }
   } finally {
@@ -255,6 +294,7 @@ async function main() {
   figure('web page: CPU of the browser at READY!, 10 s on', isolated.idleLaterCpu, '%core', '<', 5);
   figure('web page: CPU of the browser during an attempt', isolated.attemptCpu, '%core', '<', 15);
   figure('web page, plain host: CPU of the browser during an attempt', plain.attemptCpu, '%core', '<', 15);
+  figure('web page floor: the same pictures and sound without the game', isolated.floorCpu, '%core', null, 0);
   figure('web page: retrace interval p1 during an attempt', isolated.p1, 'ms', '>', 14);
   figure('web page: retrace interval p99 during an attempt', isolated.p99, 'ms', '<', 22);
   figure('web page: sound queue median during an attempt', isolated.queueMedian, 'ms', null, 0);

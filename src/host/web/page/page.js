@@ -31,6 +31,7 @@
     presents: 0,
     lastPresentAt: 0,     // performance.now() of the last new picture
     retraceTimes: new Float64Array(8192),  // a ring, by retrace number
+    retraceRows: new Int16Array(2 * 8192), // the same ring: rows [first, end) drawn at it
     recordSyncs: 0,       // record file copies that reached the storage
     recordSyncing: false,
     recordSyncAgain: false,
@@ -532,6 +533,8 @@
   const captureSamples = Math.max(0, Number(params.get('capture-sound') || 0)) * kSampleRate;
   const captured = [];
 
+  let drawnFirst = 0;  // rows [drawnFirst, drawnEnd) of the retrace's picture
+  let drawnEnd = 0;
   const page = {
     sleep(ms, wakeUp) {
       if (ms >= 1) {
@@ -545,6 +548,8 @@
     // Rows [first, end) changed: one drawing a retrace, so one frame for the
     // browser to carry to the screen.
     present(rows, first, end) {
+      drawnFirst = first;
+      drawnEnd = end;
       picture.data.set(rows, first * W * 4);
       context.putImageData(picture, 0, 0, 0, first, W, end - first);
     },
@@ -552,6 +557,9 @@
       recordsSyncIfDirty();
       state.retraces = n;
       state.retraceTimes[n % state.retraceTimes.length] = performance.now();
+      const at = 2 * (n % state.retraceTimes.length);
+      state.retraceRows[at] = presented ? drawnFirst : 0;
+      state.retraceRows[at + 1] = presented ? drawnEnd : 0;
       if (presented) {
         ++state.presents;
         state.lastPresentAt = performance.now();

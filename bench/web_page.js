@@ -197,24 +197,25 @@ async function pageRun(browser, url, f, full) {
   const depthsFrom = await page.evaluate(() => window.quindel.state.sound.depths.length);
   f.attemptCpu.push(await cpuShare(browser, () => pageAttempt(page)));
   const to = await page.evaluate(() => window.quindel.state.retraces);
-  const { times, depths, ring } = await page.evaluate((a, b, d) => {
-    const ring = window.quindel.state.retraceTimes;
-    const out = [];
-    for (let r = a; r <= b; ++r) out.push(ring[r % ring.length]);
-    return { times: out, depths: window.quindel.state.sound.depths.slice(d), ring: window.quindel.state.sound.ring };
+  const { times, rows, shown, depths, ring } = await page.evaluate((a, b, d) => {
+    const s = window.quindel.state;
+    const times = [];
+    const rows = [];
+    for (let r = a; r <= b; ++r) {
+      const at = r % s.retraceTimes.length;
+      times.push(s.retraceTimes[at]);
+      rows.push([s.retraceRows[2 * at], s.retraceRows[2 * at + 1]]);
+    }
+    const shown = { width: s.shownWidth, height: s.shownHeight };
+    return { times, rows, shown, depths: s.sound.depths.slice(d), ring: s.sound.ring };
   }, from + 1, to, depthsFrom);
   f.ring.push(ring);
-  if (full) {
-    f.floorSpecs.push(await page.evaluate((a, b) => {
-      const s = window.quindel.state;
-      const rows = [];
-      for (let r = a; r <= b; ++r) rows.push([s.retraceRows[2 * (r % s.retraceTimes.length)], s.retraceRows[2 * (r % s.retraceTimes.length) + 1]]);
-      return { rows, shownWidth: s.shownWidth, shownHeight: s.shownHeight };
-    }, from + 1, to));
-  }
   const intervals = [];
   for (let i = 1; i < times.length; ++i) intervals.push(times[i] - times[i - 1]);
-  if (full) f.floorSpecs[f.floorSpecs.length - 1].retraceMs = intervals.reduce((a, b) => a + b, 0) / intervals.length;
+  if (full) {
+    const retraceMs = intervals.reduce((a, b) => a + b, 0) / intervals.length;
+    f.floorSpecs.push({ rows, shownWidth: shown.width, shownHeight: shown.height, retraceMs });
+  }
   f.p1.push(percentile(intervals, 1));
   f.p99.push(percentile(intervals, 99));
   if (depths.length > 0) {

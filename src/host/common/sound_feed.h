@@ -1,7 +1,8 @@
 // The sound on its way to a real-time host's sound card: kept as little
-// ahead of the card as the card's pulls allow without running short, its rate matched to the card's clock,
-// cut back after a stall and cushioned again after the card ran short. The
-// host's sound card takes it from queue(). No platform here.
+// ahead of the card as the card's pulls allow without running short, its
+// rate matched to the card's clock, cut back after a stall and cushioned
+// again after the card ran short. The host's sound card takes it from
+// queue(). No platform here.
 #pragma once
 
 #include <cstddef>

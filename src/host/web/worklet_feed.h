@@ -3,8 +3,8 @@
 // short, the oldest left out when the queue would hold more than its
 // ceiling. The common SoundFeed's policy at a fixed depth (a worklet takes
 // its sound evenly, 128 frames at a time), for a player whose queue is on
-// another thread, known only from its reports (no shared queue in a page
-// without cross-origin isolation). Pure arithmetic, no browser.
+// another thread, known from the totals it shares or, in a page without
+// cross-origin isolation, reports. Pure arithmetic, no browser.
 #pragma once
 
 #include <cstddef>

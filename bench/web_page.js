@@ -172,7 +172,9 @@ async function pageRun(browser, url, f, full) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 1400, height: 1000 });
-  await page.goto(url, { waitUntil: 'domcontentloaded' });
+  // ?hooks: the page loads what the benchmark reads (window.quindel).
+  await page.goto(`${url}?hooks`, { waitUntil: 'domcontentloaded' });
+  await page.waitForFunction(() => window.quindel, { timeout: 30000 });
   await page.evaluate(() => window.quindel.textWatch('READY!'));
   await page.keyboard.down('Shift');
   await page.click('#start');

@@ -3,7 +3,9 @@
 'use strict';
 const assert = require('node:assert');
 const { test } = require('node:test');
-const { browserStart, pageOpen, gameStart, pageState, retracesPass } = require('./support.js');
+const {
+  browserStart, pageOpen, gameStart, pageState, retracesPass, hooked, hooksIn,
+} = require('./support.js');
 
 const kClosingTitle = 'Tolvar Sports vol.3 「Quindel」 ver.1.00';
 
@@ -71,7 +73,8 @@ test('the usage screen is a link of the page and needs no click', async (t) => {
   const { browser, url } = await browserStart(t);
   const page = await pageOpen(browser, url);
   const link = await page.$eval('#usage-link', (a) => a.href);
-  await page.goto(link);
+  await page.goto(hooked(link));
+  await hooksIn(page);
   await page.waitForFunction(() => window.quindel.state.ended !== null, { timeout: 20000 });
   const shown = await page.evaluate(() => ({
     ended: window.quindel.state.ended,

@@ -69,8 +69,19 @@ async function firefoxStart(t) {
   return closedAfter(t, browser, server);
 }
 
+// `url` with ?hooks: the page then loads what the tests read and drive
+// (window.quindel).
+function hooked(url) {
+  const u = new URL(url);
+  u.searchParams.set('hooks', '');
+  return u.href;
+}
+
+// Until the page's hooks are in.
+const hooksIn = (page) => page.waitForFunction(() => window.quindel, { timeout: 30000 });
+
 // A page of the site with its errors collected, at a desktop size (the
-// screen shown at scale 2).
+// screen shown at scale 2), its hooks in.
 async function pageOpen(browser, url, viewport = { width: 1400, height: 1000 }) {
   const page = await browser.newPage();
   const errors = [];
@@ -78,7 +89,8 @@ async function pageOpen(browser, url, viewport = { width: 1400, height: 1000 }) 
   page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()}`));
   page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()}: ${r.url()}`); });
   await page.setViewport(viewport);
-  await page.goto(url);
+  await page.goto(hooked(url));
+  await hooksIn(page);
   page.errors = errors;
   return page;
 }
@@ -91,6 +103,7 @@ const pageState = (page) => page.evaluate(() => {
 });
 
 async function waitText(page, text, timeout = 30000) {
+  await hooksIn(page);
   await page.waitForFunction((t) => window.quindel.screenText().includes(t), { timeout, polling: 20 }, text)
     .catch(async (e) => {
       throw new Error(`"${text}" did not appear: ${e.message}\n${await screenText(page)}`);
@@ -106,6 +119,7 @@ async function retracesPass(page, n) {
 // Starts the game with a click on the overlay, SHIFT held (no opening)
 // unless told otherwise, and waits for "READY!".
 async function gameStart(page, { shift = true, button = '#start' } = {}) {
+  await hooksIn(page);
   if (shift) await page.keyboard.down('Shift');
   await page.click(button);
   if (shift) await page.keyboard.up('Shift');
@@ -336,5 +350,5 @@ async function readyShownAsNative(browser, url) {
 
 module.exports = {
   browserStart, firefoxStart, firefoxAbsent, pageOpen, readyShownAsNative, canvasRead, canvasShown, canvasEquals, nativeReady, screenText, pageState, waitText, retracesPass, gameStart, Mouse, walk,
-  mouseStep, mouseAttempt, nativeRun, pngRead, wavSamples, pcm16, freshFolder, kSite,
+  mouseStep, mouseAttempt, hooked, hooksIn, nativeRun, pngRead, wavSamples, pcm16, freshFolder, kSite,
 };

@@ -1,5 +1,7 @@
-// The web host's calls to its page (page_calls.js forwards them to the page
-// script, page/quindel.js). Private to host/web.
+// The web host's calls to its page (page_calls.js forwards them to the
+// page's calls.js, src/host/web/page/). Private to host/web. They are:
+// the program's pauses, the picture and each retrace, each retrace's input
+// (PageInput, filled by field name), the sound out, the program's end.
 #pragma once
 
 #include <cstdint>

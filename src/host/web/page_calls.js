@@ -1,6 +1,12 @@
 // The web host's calls to its page (page_calls.h), linked into the program:
-// each forwards to the page object the page gave as Module.page
-// (page/quindel.js), with the program's memory where it needs it.
+// each forwards to the page object the page gave as Module.page (the
+// page's calls.js), with the program's memory where it needs it. It
+// implements:
+// - pausing the program (page_sleep, by Asyncify);
+// - the picture (page_present) and each retrace (page_retrace);
+// - each retrace's input, by field name (page_input_take);
+// - the sound out and its recording for tests (page_sound_*);
+// - the program's end (page_ended).
 mergeInto(LibraryManager.library, {
   page_sleep: function (ms) {
     return Asyncify.handleSleep(function (wakeUp) {
@@ -13,15 +19,16 @@ mergeInto(LibraryManager.library, {
   },
 
   page_input_take: function (input) {
-    // The fields of PageInput in their order, then the keys.
+    // PageInput's fields by name, in its order (a page test holds this
+    // list to page_calls.h), then the keys.
+    var names = ['dx', 'dy', 'buttons', 'pressed', 'shift', 'shift_pressed', 'quit',
+                 'touch_zone', 'screen_width', 'screen_height'];
     var v = Module.page.inputTake();
-    var fields = [v.dx, v.dy, v.buttons, v.pressed, v.shift, v.shiftPressed, v.quit,
-                  v.touchZone, v.screenWidth, v.screenHeight];
     var at = input >> 2;
-    for (var i = 0; i < fields.length; ++i) HEAP32[at + i] = fields[i] | 0;
+    for (var i = 0; i < names.length; ++i) HEAP32[at + i] = v[names[i]] | 0;
     var count = Math.min(v.keys.length, 16);
-    HEAP32[at + fields.length] = count;
-    for (var k = 0; k < count; ++k) HEAP32[at + fields.length + 1 + k] = v.keys[k];
+    HEAP32[at + names.length] = count;
+    for (var k = 0; k < count; ++k) HEAP32[at + names.length + 1 + k] = v.keys[k];
   },
 
   page_sound_open: function () {

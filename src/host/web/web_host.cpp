@@ -36,7 +36,7 @@ constexpr std::size_t kRetraceSamples = 851;
 // The worklet's queue swings between one and two retraces, and never holds
 // more than 50 ms.
 constexpr WorkletFeedLimits kSoundLimits{kRetraceSamples, 2'400};
-// The page keeps this folder in the browser's storage (page.js, kRecordsFolder).
+// The page keeps this folder in the browser's storage (page/records.js, kRecordsFolder).
 constexpr const char* kRecordFile = "/records/quindel.SCR";
 // The x the touch strip's four zones put the player at: the middle of each
 // of the game's zones.

@@ -1,0 +1,35 @@
+// The page around the game, the script it loads: starts a game at the click, or the usage screen.
+import { $, state, params, usageOnly } from './state.js';
+import { layout } from './screen.js';
+import { lockTake } from './input.js';
+import { touchStart } from './touch.js';
+import { soundWake } from './sound.js';
+import { coversHide, sensitivity, usageLayout } from './controls.js';
+import { programStart } from './calls.js';
+
+async function play(e) {
+  if (state.running) return;
+  if (e && e.pointerType === 'touch') touchStart();
+  const shift = !!(e && e.shiftKey);
+  coversHide();
+  if (!state.touch) lockTake();
+  await soundWake();
+  await programStart([sensitivity()], shift);
+}
+
+$('start').addEventListener('click', play);
+$('overlay').addEventListener('click', (e) => { if (e.target === $('overlay')) play(e); });
+$('again').addEventListener('click', play);
+
+// ?hooks: what tests and benchmarks read and drive, loaded only for them.
+if (params.has('hooks')) {
+  const { hooksInstall } = await import('./hooks.js');
+  hooksInstall({ play });
+}
+
+if (usageOnly) {
+  // The usage screen needs no gesture: no sound, no screen.
+  usageLayout();
+  programStart(['/?'], false);
+}
+layout();

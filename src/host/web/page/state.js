@@ -1,0 +1,34 @@
+// What the page's modules share: the game's running state, the page's elements, the address's flags.
+
+export const W = 640;   // the screen, in game pixels
+export const H = 400;
+
+export const $ = (id) => document.getElementById(id);
+export const params = new URLSearchParams(location.search);
+// ?usage: the program's usage screen instead of a game.
+export const usageOnly = params.has('usage');
+
+// The game as the page sees it (tests and benchmarks read it too).
+export const state = {
+  running: false,
+  ended: null,          // {status, message} once the program returned
+  retraces: 0,
+  presents: 0,
+  lastPresentAt: 0,     // performance.now() of the last new picture
+  recordSyncs: 0,       // record file copies that reached the storage
+  recordSyncing: false,
+  recordSyncAgain: false,
+  consoleText: '',
+  scale: 1,
+  shownWidth: W,        // the canvas as shown, in CSS pixels
+  shownHeight: H,
+  pointerLocked: false,
+  touch: false,
+  sound: { open: false, ring: false, consumed: 0, starved: 0, pushed: 0, depths: [] },
+};
+
+// Who else wants to hear of a retrace or a new picture (the tests' hooks);
+// nobody in a player's page.
+export const observers = {
+  retrace: null,   // (n, presented, first, end)
+};

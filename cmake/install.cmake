@@ -51,7 +51,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/assets/quindel.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/quindel.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo RENAME io.github.quindel.Quindel.metainfo.xml)
-install(FILES ${CMAKE_SOURCE_DIR}/assets/quindel.6
+install(FILES ${CMAKE_BINARY_DIR}/quindel.6
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/CREDITS
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/host.h"
+#include "host/common/option_table.h"
 
 namespace host {
 namespace {
@@ -14,7 +14,150 @@ bool parse_int(const std::string& text, int low, int high, int& value) {
     return true;
 }
 
+template <bool Options::*field>
+bool flag(Options& options, const std::string&, std::string&) {
+    options.*field = true;
+    return true;
+}
+
+template <std::string Options::*field>
+bool file_name(Options& options, const std::string& value, std::string& error) {
+    if (value.empty()) {
+        error = "needs a file name";
+        return false;
+    }
+    options.*field = value;
+    return true;
+}
+
+bool timer_clock(Options& options, const std::string& value, std::string& error) {
+    if (value == "2.4576")
+        options.timer_clock = machine::TimerClock::k2_4576MHz;
+    else if (value == "1.9968")
+        options.timer_clock = machine::TimerClock::k1_9968MHz;
+    else {
+        error = "takes 2.4576 or 1.9968, not '" + value + "'";
+        return false;
+    }
+    return true;
+}
+
+bool scale(Options& options, const std::string& value, std::string& error) {
+    options.scale_fit = value == "fit";
+    if (options.scale_fit) {
+        options.scale = 0;
+    } else if (!parse_int(value, 1, 16, options.scale)) {
+        error = "takes a whole number from 1 to 16 or fit, not '" + value + "'";
+        return false;
+    }
+    return true;
+}
+
+bool volume(Options& options, const std::string& value, std::string& error) {
+    if (!parse_int(value, 0, 100, options.volume)) {
+        error = "takes a whole number from 0 to 100, not '" + value + "'";
+        return false;
+    }
+    return true;
+}
+
+using V = OptionValue;
+
+// In the order --help and the manual list them.
+const OptionRow kOptions[] = {
+    {"--headless", nullptr, V::kNone, nullptr, kBothHosts,
+     "run without a window, as fast as possible",
+     "Run without a window: virtual time runs as fast as it can and input comes from a script.\n"
+     "The headless host reads no settings file, so a run depends only on its command line and its script.",
+     flag<&Options::headless>},
+    {"--script", nullptr, V::kRequired, "FILE", kHeadlessHost,
+     "play the input of a script",
+     "Play the input of a script (its commands are in docs/scripting.md of the source tree).",
+     file_name<&Options::script>},
+    {"--record-input", nullptr, V::kRequired, "FILE", kBothHosts,
+     "write the run's input as a headless script",
+     "Write the game's input as a headless script: the replay gives the same screens, sound and records.",
+     file_name<&Options::record_input>},
+    {"--wav", nullptr, V::kRequired, "FILE", kBothHosts,
+     "write all sound of the run to a WAV file",
+     "Write all sound of the run to a 48 kHz WAV file, at the full level unless\n"
+     ".B \\-\\-volume\n"
+     "is given.",
+     file_name<&Options::wav>},
+    {"--beeper-log", nullptr, V::kRequired, "FILE", kBothHosts,
+     "write one line per beeper change",
+     "One line per beeper change: machine time in timer clocks, then\n"
+     ".BI count \" N\" ,\n"
+     ".B on\n"
+     "or\n"
+     ".BR off .",
+     file_name<&Options::beeper_log>},
+    {"--timer-clock", nullptr, V::kRequired, "2.4576|1.9968", kBothHosts,
+     "the 8253 timer clock in MHz (default 2.4576)",
+     "The 8253 timer clock in MHz (the other PC-9801 models run at 1.9968).",
+     timer_clock},
+    {"--scale", nullptr, V::kRequired, "N|fit", kWindowHost,
+     "scale factor (default: largest that fits);\n"
+     "fit fills the window at any size, sharp",
+     "The window's scale factor, 1 to 16; by default the largest that fits the screen.\n"
+     "A scale larger than the screen is taken down to the largest that fits, with one line on standard error.\n"
+     ".B fit\n"
+     "fills the window or the screen at any factor, sharp: the picture is enlarged by a whole factor, then smoothly "
+     "to its size.\n"
+     "The window cannot be made smaller than 640x400.",
+     scale},
+    {"--fullscreen", nullptr, V::kNone, nullptr, kWindowHost,
+     "start in fullscreen (Alt+Enter toggles)",
+     "Start fullscreen; Alt+Enter toggles.",
+     flag<&Options::fullscreen>},
+    {"--mute", nullptr, V::kNone, nullptr, kWindowHost,
+     "no sound from the sound card",
+     "No sound from the sound card\n"
+     ".RB ( \\-\\-wav\n"
+     "still records).",
+     flag<&Options::mute>},
+    {"--volume", nullptr, V::kRequired, "N", kBothHosts,
+     "sound volume, 0 to 100 (the window's default 50;\n"
+     "a WAV file is at full level unless given)",
+     "The sound's volume, 0 to 100 (the gain is the square of N/100); the window plays at 50 unless told otherwise.",
+     volume},
+    {"--records", nullptr, V::kRequired, "FILE", kBothHosts,
+     "keep the records in FILE\n"
+     "(default: $XDG_DATA_HOME/quindel/quindel.SCR)",
+     "Keep the records in FILE instead of the data folder (see FILES).",
+     file_name<&Options::records>},
+    {"--screenshots", nullptr, V::kRequired, "DIR", kWindowHost,
+     "F12 saves screenshots into DIR\n"
+     "(default: the pictures folder's quindel/)",
+     "F12 saves its screenshots into DIR.",
+     file_name<&Options::screenshots>},
+    {"--timing-log", nullptr, V::kRequired, "FILE", kWindowHost,
+     "write a timing log of frames and sound",
+     "Write a timing log of frames and sound.",
+     file_name<&Options::timing_log>},
+    {"--version", nullptr, V::kNone, nullptr, kBothHosts,
+     "the version and the port's credits",
+     "Print the version and the port's credits.",
+     flag<&Options::version>},
+    {"--help", nullptr, V::kNone, nullptr, kBothHosts,
+     "this list",
+     "List the host options.",
+     flag<&Options::help>},
+};
+
+const OptionRow* find_option(const std::string& arg) {
+    for (const OptionRow& row : kOptions)
+        if (arg == row.name || (row.alias && arg == row.alias)) return &row;
+    return nullptr;
+}
+
+const char* host_prefix(unsigned hosts) {
+    return hosts == kWindowHost ? "window: " : hosts == kHeadlessHost ? "headless: " : "";
+}
+
 }  // namespace
+
+std::span<const OptionRow> option_table() { return kOptions; }
 
 std::string version_text() {
     return "quindel " QUINDEL_VERSION "\n"
@@ -22,30 +165,33 @@ std::string version_text() {
            "Linux port by the quindel project\n";
 }
 
+std::string options_help_text() {
+    constexpr std::size_t kHelpColumn = 25;
+    std::string text = "usage: quindel [host options] [1|2|3|4|/?]\nhost options:\n";
+    for (const OptionRow& row : kOptions) {
+        std::string left = "  ";
+        if (row.alias) left += std::string(row.alias) + ", ";
+        left += row.name;
+        if (row.argument) left += std::string(row.value == V::kOptional ? " [" : " ") + row.argument +
+                                  (row.value == V::kOptional ? "]" : "");
+        text += left;
+        if (left.size() < kHelpColumn)
+            text.append(kHelpColumn - left.size(), ' ');
+        else
+            text += "\n" + std::string(kHelpColumn, ' ');
+        std::string help = std::string(host_prefix(row.hosts)) + row.help;
+        for (std::size_t at; (at = help.find('\n')) != std::string::npos;) {
+            text += help.substr(0, at + 1) + std::string(kHelpColumn, ' ');
+            help.erase(0, at + 1);
+        }
+        text += help + "\n";
+    }
+    return text + "settings (window): $XDG_CONFIG_HOME/quindel/quindel.conf (see man quindel)\n";
+}
+
 const char* options_help() {
-    return "usage: quindel [host options] [1|2|3|4|/?]\n"
-           "host options:\n"
-           "  --headless             run without a window, as fast as possible\n"
-           "  --script FILE          headless: play the input of a script\n"
-           "  --record-input FILE    write the run's input as a headless script\n"
-           "  --wav FILE             write all sound of the run to a WAV file\n"
-           "  --beeper-log FILE      write one line per beeper change\n"
-           "  --timer-clock 2.4576|1.9968\n"
-           "                         the 8253 timer clock in MHz (default 2.4576)\n"
-           "  --scale N|fit          window: scale factor (default: largest that fits);\n"
-           "                         fit fills the window at any size, sharp\n"
-           "  --fullscreen           window: start in fullscreen (Alt+Enter toggles)\n"
-           "  --mute                 window: no sound from the sound card\n"
-           "  --volume N             sound volume, 0 to 100 (the window's default 50;\n"
-           "                         a WAV file is at full level unless given)\n"
-           "  --records FILE         keep the records in FILE\n"
-           "                         (default: $XDG_DATA_HOME/quindel/quindel.SCR)\n"
-           "  --screenshots DIR      window: F12 saves screenshots into DIR\n"
-           "                         (default: the pictures folder's quindel/)\n"
-           "  --timing-log FILE      window: write a timing log of frames and sound\n"
-           "  --version              the version and the port's credits\n"
-           "  --help                 this list\n"
-           "settings (window): $XDG_CONFIG_HOME/quindel/quindel.conf (see man quindel)\n";
+    static const std::string text = options_help_text();
+    return text.c_str();
 }
 
 bool options_parse(int argc, char** argv, Options& options, std::vector<char*>& program,
@@ -54,87 +200,38 @@ bool options_parse(int argc, char** argv, Options& options, std::vector<char*>& 
     if (argc > 0) program.push_back(argv[0]);
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg.rfind("--", 0) != 0) {
-            program.push_back(argv[i]);
-            continue;
-        }
+        const bool long_form = arg.rfind("--", 0) == 0;
         std::string value;
         bool has_inline_value = false;
-        if (const auto eq = arg.find('='); eq != std::string::npos) {
+        if (const auto eq = arg.find('='); long_form && eq != std::string::npos) {
             value = arg.substr(eq + 1);
             arg = arg.substr(0, eq);
             has_inline_value = true;
         }
-        auto take_value = [&]() -> bool {
-            if (has_inline_value) return true;
+        const OptionRow* row = find_option(arg);
+        if (!row) {
+            if (!long_form) {
+                program.push_back(argv[i]);
+                continue;
+            }
+            error = "unknown option " + arg;
+            return false;
+        }
+        if (row->value == V::kNone && has_inline_value) {
+            error = arg + " takes no value";
+            return false;
+        }
+        if (row->value == V::kRequired && !has_inline_value) {
             if (i + 1 >= argc) {
                 error = arg + " needs a value";
                 return false;
             }
             value = argv[++i];
-            return true;
-        };
-        auto flag = [&](bool& target) -> bool {
-            if (has_inline_value) {
-                error = arg + " takes no value";
-                return false;
-            }
-            target = true;
-            return true;
-        };
-        if (arg == "--headless") {
-            if (!flag(options.headless)) return false;
-        } else if (arg == "--help") {
-            if (!flag(options.help)) return false;
-        } else if (arg == "--version") {
-            if (!flag(options.version)) return false;
-        } else if (arg == "--fullscreen") {
-            if (!flag(options.fullscreen)) return false;
-        } else if (arg == "--mute") {
-            if (!flag(options.mute)) return false;
-        } else if (arg == "--script" || arg == "--record-input" || arg == "--wav" ||
-                   arg == "--beeper-log" || arg == "--timing-log" || arg == "--records" ||
-                   arg == "--screenshots") {
-            if (!take_value()) return false;
-            if (value.empty()) {
-                error = arg + " needs a file name";
-                return false;
-            }
-            std::string& target = arg == "--script"         ? options.script
-                                  : arg == "--record-input" ? options.record_input
-                                  : arg == "--wav"          ? options.wav
-                                  : arg == "--beeper-log"   ? options.beeper_log
-                                  : arg == "--records"      ? options.records
-                                  : arg == "--screenshots"  ? options.screenshots
-                                                            : options.timing_log;
-            target = value;
-        } else if (arg == "--timer-clock") {
-            if (!take_value()) return false;
-            if (value == "2.4576")
-                options.timer_clock = machine::TimerClock::k2_4576MHz;
-            else if (value == "1.9968")
-                options.timer_clock = machine::TimerClock::k1_9968MHz;
-            else {
-                error = "--timer-clock takes 2.4576 or 1.9968, not '" + value + "'";
-                return false;
-            }
-        } else if (arg == "--scale") {
-            if (!take_value()) return false;
-            options.scale_fit = value == "fit";
-            if (options.scale_fit) {
-                options.scale = 0;
-            } else if (!parse_int(value, 1, 16, options.scale)) {
-                error = "--scale takes a whole number from 1 to 16 or fit, not '" + value + "'";
-                return false;
-            }
-        } else if (arg == "--volume") {
-            if (!take_value()) return false;
-            if (!parse_int(value, 0, 100, options.volume)) {
-                error = "--volume takes a whole number from 0 to 100, not '" + value + "'";
-                return false;
-            }
-        } else {
-            error = "unknown option " + arg;
+        }
+        if (row->value == V::kOptional && !has_inline_value && i + 1 < argc && argv[i + 1][0] != '-')
+            value = argv[++i];
+        if (!row->parse(options, value, error)) {
+            error = arg + " " + error;
             return false;
         }
     }

@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/host.h"
+#include "host/common/options.h"
 
 namespace host {
 namespace {

@@ -8,7 +8,7 @@ if(NOT QUINDEL_SANITIZE)
   message(FATAL_ERROR "QUINDEL_FUZZ needs -DQUINDEL_SANITIZE=ON")
 endif()
 
-foreach(layer quindel_machine quindel_display quindel_music quindel_records quindel_host_common
+foreach(layer quindel_machine quindel_display quindel_music quindel_records quindel_host_common quindel_host_real_time quindel_host_desktop
               quindel_headless)
   target_compile_options(${layer} PRIVATE -fsanitize=fuzzer-no-link)
 endforeach()
@@ -19,7 +19,7 @@ set(fuzz_links_pattern_file quindel_display)
 set(fuzz_links_music_load quindel_music)
 set(fuzz_links_record_file quindel_records)
 set(fuzz_links_script_parse quindel_host_common)
-set(fuzz_links_settings_file quindel_host_common)
+set(fuzz_links_settings_file quindel_host_desktop)
 
 file(GLOB fuzz_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/*.cpp)
 set(fuzz_targets)

@@ -1,6 +1,7 @@
 # The icon: the pixel art of assets/icon at 16, 32 and 64 pixels, each size
 # installed made from the nearest art below it at a whole scale, so every
-# pixel stays sharp; and the 64-pixel art built into the window host.
+# pixel stays sharp. (The 64-pixel art built into the window host is made
+# by src/host/sdl/CMakeLists.txt.)
 set(ICON_ART_16 ${CMAKE_SOURCE_DIR}/assets/icon/quindel-16.png)
 set(ICON_ART_32 ${CMAKE_SOURCE_DIR}/assets/icon/quindel-32.png)
 set(ICON_ART_64 ${CMAKE_SOURCE_DIR}/assets/icon/quindel.png)
@@ -27,11 +28,3 @@ foreach(i RANGE 0 ${last} 3)
   list(APPEND ICON_FILES ${out})
 endforeach()
 add_custom_target(icons ALL DEPENDS ${ICON_FILES})
-
-set(WINDOW_ICON_CPP ${CMAKE_BINARY_DIR}/generated/window_icon.cpp)
-add_custom_command(
-  OUTPUT ${WINDOW_ICON_CPP}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-  COMMAND icon_builder source ${ICON_ART_64} ${WINDOW_ICON_CPP}
-  DEPENDS icon_builder ${ICON_ART_64}
-  COMMENT "Building the window icon")

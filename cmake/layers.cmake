@@ -5,7 +5,11 @@
 # that is not linked (one above) does not build.
 set(QUINDEL_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include)
 
-# quindel_layer(NAME FOLDER SOURCES... [LINKS targets...])
+# quindel_layer(NAME FOLDER SOURCES... [LINKS targets...]), called in the
+# layer's own src/<folder>/CMakeLists.txt, its sources named from there.
+# Every layer declared is noted in the global property QUINDEL_LAYERS, lowest
+# first, so what needs them all (the program that exports them to the
+# window module) takes them from there.
 function(quindel_layer name folder)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SOURCES;LINKS;PRIVATE_LINKS")
   set(root ${QUINDEL_INCLUDE_ROOTS}/${folder})
@@ -13,11 +17,11 @@ function(quindel_layer name folder)
   if(NOT EXISTS ${root}/${folder})
     file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
   endif()
-  list(TRANSFORM arg_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/${folder}/
-       REGEX "^[^/$]")
+  list(TRANSFORM arg_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/$]")
   add_library(${name} STATIC ${arg_SOURCES})
   target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${arg_LINKS} PRIVATE ${arg_PRIVATE_LINKS})
+  set_property(GLOBAL APPEND PROPERTY QUINDEL_LAYERS ${name})
 endfunction()
 
 # Platform headers stay in their hosts: checked at every build.

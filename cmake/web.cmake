@@ -4,19 +4,14 @@
 # by the tools of a native build, QUINDEL_NATIVE_BUILD (scripts/web.sh
 # makes both).
 set(native ${QUINDEL_NATIVE_BUILD})
-set(CHAR_ROM_CPP ${native}/generated/char_rom_data.cpp)
 set(WEB_DATA_FILES ${native}/quindel.FNT ${native}/quindel.C32 ${native}/quindel.BGM)
-foreach(file ${CHAR_ROM_CPP} ${WEB_DATA_FILES})
+foreach(file ${native}/generated/char_rom_data.cpp ${WEB_DATA_FILES})
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "${file} is missing: build the native tree first (scripts/web.sh does)")
   endif()
 endforeach()
 
-# The web host: what every host does alike comes from host/common.
-file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS src/host/web/*.cpp)
-add_executable(quindel ${WEB_HOST_SOURCES})
-target_include_directories(quindel PRIVATE ${QUINDEL_INCLUDE_ROOTS}/host)
-target_link_libraries(quindel PRIVATE quindel_host_common)
+# The web host's program is made by src/host/web/CMakeLists.txt.
 
 set(WEB_SITE ${CMAKE_BINARY_DIR}/site)
 set(WEB_LIBRARY ${CMAKE_SOURCE_DIR}/src/host/web/page_calls.js)

@@ -1,7 +1,7 @@
 // quindel: the host options are taken out here; the rest goes to the game.
 #include <cstdio>
 
-#include "host/common/record_place.h"
+#include "host/desktop/record_place.h"
 #include "host/host.h"
 #include "shell/entry.h"
 

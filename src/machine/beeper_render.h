@@ -3,6 +3,7 @@
 // follows. The PCM does not depend on the chunk sizes it is rendered in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -12,6 +13,9 @@
 namespace machine {
 
 constexpr std::uint32_t kSampleRate = 48'000;
+// About one retrace of sound: 850.7 samples at either timer clock (the
+// retrace's period is the same length of time at both).
+constexpr std::size_t kRetraceSamples = 851;
 
 class BeeperRenderer {
 public:

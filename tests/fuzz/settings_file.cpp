@@ -5,8 +5,8 @@
 #include <string>
 
 #include "fuzz/fuzz_input.h"
-#include "host/common/settings.h"
-#include "host/common/user_dirs.h"
+#include "host/desktop/settings.h"
+#include "host/desktop/user_dirs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "host/common/settings.h"
-#include "host/common/user_dirs.h"
+#include "host/desktop/settings.h"
+#include "host/desktop/user_dirs.h"
 #include "support/folders.h"
 #include "support/launch.h"
 

@@ -1,5 +1,5 @@
 // The queue between the game's thread and the sound card's.
-#include "host/common/audio_queue.h"
+#include "host/desktop/audio_queue.h"
 
 #include <gtest/gtest.h>
 

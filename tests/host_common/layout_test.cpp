@@ -1,6 +1,6 @@
 // The screen's place in the window and the mouse scaling with carried
 // fractions.
-#include "host/common/layout.h"
+#include "host/real_time/layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Pacing arithmetic: machine time onto the wall clock, without drift, and
 // the resynchronisation after a stall.
-#include "host/common/pacing.h"
+#include "host/real_time/pacing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Following the sound card's clock: the resampling ratio and the resampler.
-#include "host/common/rate_match.h"
+#include "host/real_time/rate_match.h"
 
 #include <gtest/gtest.h>
 

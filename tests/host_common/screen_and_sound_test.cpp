@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/common/screen_watch.h"
-#include "host/common/sound_feed.h"
+#include "host/real_time/screen_watch.h"
+#include "host/desktop/sound_feed.h"
 #include "machine/clock.h"
 #include "machine/video.h"
 

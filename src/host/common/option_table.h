@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "host/host.h"
+#include "host/common/options.h"
 
 namespace host {
 

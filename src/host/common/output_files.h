@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/common/script.h"
-#include "host/host.h"
+#include "host/common/options.h"
 #include "machine/beeper.h"
 #include "machine/beeper_render.h"
 #include "machine/clock.h"

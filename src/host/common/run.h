@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/common/options.h"
 #include "machine/clock.h"
 
 namespace host {

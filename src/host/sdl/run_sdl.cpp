@@ -2,7 +2,7 @@
 // game under the SDL host, with the player's settings file read first.
 // (Kept apart from the host itself so that tests can run their own
 // programs.)
-#include "host/common/settings.h"
+#include "host/desktop/settings.h"
 #include "host/host.h"
 #include "host/sdl/sdl_host.h"
 #include "shell/entry.h"

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "host/common/layout.h"
+#include "host/real_time/layout.h"
 #include "host/common/output_files.h"
-#include "host/common/pacing.h"
+#include "host/real_time/pacing.h"
 #include "host/common/pending_input.h"
 #include "host/common/quit.h"
 #include "host/common/run.h"
-#include "host/common/screen_watch.h"
-#include "host/common/sound_feed.h"
-#include "host/host.h"
+#include "host/real_time/screen_watch.h"
+#include "host/desktop/sound_feed.h"
+#include "host/common/options.h"
 #include "machine/clock.h"
 
 namespace host::sdl {

@@ -11,7 +11,7 @@
 
 #include <SDL_syswm.h>
 
-#include "host/common/user_dirs.h"
+#include "host/desktop/user_dirs.h"
 #include "host/sdl/bare_x11.h"
 #include "host/sdl/renderer.h"
 #include "host/sdl/sdl_host.h"

@@ -4,7 +4,7 @@
 // and needs a second, exact sleep after it).
 #pragma once
 
-#include "host/common/pacing.h"
+#include "host/real_time/pacing.h"
 
 namespace host::sdl {
 

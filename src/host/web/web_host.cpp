@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "display/kit.h"
-#include "host/common/layout.h"
-#include "host/common/pacing.h"
+#include "host/real_time/layout.h"
+#include "host/real_time/pacing.h"
 #include "host/common/pending_input.h"
 #include "host/common/quit.h"
-#include "host/common/screen_watch.h"
+#include "host/real_time/screen_watch.h"
 #include "host/common/text_dump.h"
 #include "host/web/page_calls.h"
 #include "host/web/worklet_feed.h"
@@ -31,11 +31,9 @@
 namespace host::web {
 namespace {
 
-// About one retrace of sound at 48 kHz.
-constexpr std::size_t kRetraceSamples = 851;
 // The worklet's queue swings between one and two retraces, and never holds
 // more than 50 ms.
-constexpr WorkletFeedLimits kSoundLimits{kRetraceSamples, 2'400};
+constexpr WorkletFeedLimits kSoundLimits{machine::kRetraceSamples, 2'400};
 // The page keeps this folder in the browser's storage (page/records.js, kRecordsFolder).
 constexpr const char* kRecordFile = "/records/quindel.SCR";
 // The x the touch strip's four zones put the player at: the middle of each

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/common/rate_match.h"
+#include "host/real_time/rate_match.h"
 
 namespace host::web {
 

@@ -4,7 +4,7 @@
 // older installs kept it) is read while the data folder has none yet.
 #pragma once
 
-#include "host/host.h"
+#include "host/common/options.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/common/screen_watch.h"
+#include "host/real_time/screen_watch.h"
 
 #include <cstring>
 

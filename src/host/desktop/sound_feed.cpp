@@ -1,4 +1,4 @@
-#include "host/common/sound_feed.h"
+#include "host/desktop/sound_feed.h"
 
 #include <algorithm>
 
@@ -6,8 +6,7 @@ namespace host {
 namespace {
 
 constexpr std::size_t kQueueCapacity = 16384;
-// About one retrace of sound (850.7 samples at 2.4576 MHz and at 1.9968 MHz).
-constexpr std::size_t kRetraceSamples = 851;
+using machine::kRetraceSamples;
 // The depth's own average, as the rate matching smooths it (about a second).
 constexpr double kMeanSmoothing = 1.0 / 56.0;
 // However unevenly a card pulls, or however late the game now and then

@@ -1,4 +1,4 @@
-#include "host/common/user_dirs.h"
+#include "host/desktop/user_dirs.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "host/common/audio_queue.h"
+#include "host/desktop/audio_queue.h"
 
 #include <algorithm>
 

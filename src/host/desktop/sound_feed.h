@@ -10,8 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "host/common/audio_queue.h"
-#include "host/common/rate_match.h"
+#include "host/desktop/audio_queue.h"
+#include "host/real_time/rate_match.h"
+#include "machine/beeper_render.h"
 
 namespace host {
 
@@ -19,7 +20,7 @@ class SoundFeed {
 public:
     // Queued at the start and put back after the card ran short: one
     // retrace of sound.
-    static constexpr std::size_t kCushion = 851;
+    static constexpr std::size_t kCushion = machine::kRetraceSamples;
     // What the queue holds at its lowest, just before a retrace's sound is
     // added, is kept at about this (5 ms): its average is held at this plus
     // the most it fell below its average in the last 12 seconds (its

@@ -1,4 +1,4 @@
-#include "host/common/layout.h"
+#include "host/real_time/layout.h"
 
 #include <algorithm>
 

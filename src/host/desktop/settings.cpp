@@ -1,4 +1,4 @@
-#include "host/common/settings.h"
+#include "host/desktop/settings.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/common/user_dirs.h"
+#include "host/desktop/user_dirs.h"
 
 namespace host {
 namespace {

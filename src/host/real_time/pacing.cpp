@@ -1,4 +1,4 @@
-#include "host/common/pacing.h"
+#include "host/real_time/pacing.h"
 
 namespace host {
 

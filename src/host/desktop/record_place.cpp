@@ -1,6 +1,6 @@
-#include "host/common/record_place.h"
+#include "host/desktop/record_place.h"
 
-#include "host/common/user_dirs.h"
+#include "host/desktop/user_dirs.h"
 #include "shell/base_name.h"
 #include "shell/data_files.h"
 

@@ -1,4 +1,4 @@
-#include "host/common/rate_match.h"
+#include "host/real_time/rate_match.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@ if(NOT QUINDEL_SANITIZE)
   message(FATAL_ERROR "QUINDEL_FUZZ needs -DQUINDEL_SANITIZE=ON")
 endif()
 
-foreach(layer quindel_machine quindel_display quindel_music quindel_records quindel_host_common quindel_host_real_time quindel_host_desktop
+foreach(layer quindel_text quindel_machine quindel_display quindel_music quindel_records quindel_host_common quindel_host_real_time quindel_host_desktop
               quindel_headless)
   target_compile_options(${layer} PRIVATE -fsanitize=fuzzer-no-link)
 endforeach()

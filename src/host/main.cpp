@@ -1,7 +1,7 @@
 // quindel: the host options are taken out here; the rest goes to the game.
 #include <cstdio>
 
-#include "host/desktop/record_place.h"
+#include "host/desktop/records_home.h"
 #include "host/host.h"
 #include "shell/entry.h"
 
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         std::fputs(host::version_text().c_str(), stdout);
         return 0;
     }
-    host::record_place_choose(options, argc > 0 ? argv[0] : nullptr);
+    host::records_home_choose(options, argc > 0 ? argv[0] : nullptr);
     if (options.headless) return host::run_headless(options, program);
     return host::run_sdl(options, program);
 }

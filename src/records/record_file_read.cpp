@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "records/record_file.h"
 #include "records/record_place.h"
+#include "records/record_target.h"
+#include "text/quote.h"
 
 namespace {
 
@@ -98,8 +101,9 @@ void record_text_parse(std::string_view text, std::uint16_t table[kRecordEntries
 }
 
 bool record_file_parse(const std::string& path, std::uint16_t table[kRecordEntries]) {
-    std::string text;
-    if (!record_io::record_path_read(path, kRecordFileMaxBytes, text)) return false;
+    std::string text, why;
+    if (record_io::record_path_read(path, kRecordFileMaxBytes, text, why) != record_io::ReadResult::kRead)
+        return false;
     record_text_parse(text, table);
     return true;
 }
@@ -110,15 +114,35 @@ namespace {
 // not exist the older one (the records of an older install).
 const std::string& record_file_source() {
     struct stat st {};
-    if (records.record_file_older.empty() || lstat(records.record_file_name.c_str(), &st) == 0 || errno != ENOENT)
-        return records.record_file_name;
-    return records.record_file_older;
+    const std::string& file = records_place_file();
+    if (records_place_older().empty() || lstat(file.c_str(), &st) == 0 || errno != ENOENT) return file;
+    return records_place_older();
+}
+
+// Reads the stored records into `table`; a file that is there but cannot
+// be read is noted (and said once), so that no save replaces it.
+bool stored_read(std::uint16_t table[kRecordEntries]) {
+    if (records_place_file().empty()) return false;
+    const std::string& source = record_file_source();
+    std::string text, why;
+    switch (record_io::record_path_read(source, kRecordFileMaxBytes, text, why)) {
+    case record_io::ReadResult::kRead: record_text_parse(text, table); return true;
+    case record_io::ReadResult::kNothing: return false;
+    case record_io::ReadResult::kUnreadable: break;
+    }
+    if (records.unreadable.empty())
+        std::fprintf(stderr,
+                     "quindel: cannot read the records in %s (%s); this run's records are kept in memory only "
+                     "and the file is left as it is\n",
+                     message_quote(source).c_str(), why.c_str());
+    records.unreadable = why;
+    return false;
 }
 
 }  // namespace
 
 void record_file_read() {
-    record_file_parse(record_file_source(), records.record_table);
+    stored_read(records.record_table);
     records.record_file_was_read = true;
 }
 
@@ -127,6 +151,6 @@ void record_file_keep_stored() {
     // its records as they are.
     if (records.record_file_was_read || records.record_table[kRecordTotal] == 0) return;
     std::uint16_t stored[kRecordEntries] = {};
-    if (!record_file_parse(record_file_source(), stored)) return;
+    if (!stored_read(stored)) return;
     record_table_merge(records.record_table, stored);
 }

@@ -1,128 +1,32 @@
-// Finding the record file through the player's own links, and reading it
-// without ever waiting on a FIFO or a device.
 #include "records/record_place.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <vector>
-
-namespace record_io {
 namespace {
 
-// As many links as the kernel follows in one path.
-constexpr int kMaxLinks = 40;
+struct RecordsPlace {
+    std::string file;
+    std::string older;
+    std::string kept;
+    void (*saved)() = nullptr;
+};
 
-bool fail(std::string& why, const std::string& text) {
-    why = text;
-    return false;
-}
+// The host's choice, kept apart from the records' state: a program run
+// again in one process finds it as the host left it.
+RecordsPlace records_place;
 
 }  // namespace
 
-Fd& Fd::operator=(Fd&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) close(fd_);
-        fd_ = other.release();
-    }
-    return *this;
+void records_place_set(const std::string& file, const std::string& older, const std::string& kept) {
+    records_place.file = file;
+    records_place.older = older == file ? std::string() : older;
+    records_place.kept = kept;
 }
 
-Fd::~Fd() {
-    if (fd_ >= 0) close(fd_);
+const std::string& records_place_file() { return records_place.file; }
+const std::string& records_place_older() { return records_place.older; }
+const std::string& records_place_kept() { return records_place.kept; }
+
+void records_place_on_save(void (*saved)()) { records_place.saved = saved; }
+
+void records_place_saved() {
+    if (records_place.saved) records_place.saved();
 }
-
-int Fd::release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-}
-
-bool record_place_find(const std::string& path, RecordPlace& place, std::string& why) {
-    std::string current = path;
-    for (int links = 0;; ++links) {
-        const auto slash = current.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? "."
-                                   : slash == 0               ? "/"
-                                                              : current.substr(0, slash);
-        const std::string name = slash == std::string::npos ? current : current.substr(slash + 1);
-        if (name.empty() || name == "." || name == "..") return fail(why, "it is a folder");
-
-        place.folder = Fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!place.folder) return fail(why, std::strerror(errno));
-        struct stat status {};
-        if (fstatat(place.folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT) return fail(why, std::strerror(errno));
-            // A link to nothing would make the save create a file wherever
-            // it points: only a name of the player's own path is created.
-            if (links > 0) return fail(why, "it is a link to a file that does not exist");
-            place.name = name;
-            place.exists = false;
-            return true;
-        }
-        if (S_ISREG(status.st_mode)) {
-            place.name = name;
-            place.exists = true;
-            place.status = status;
-            return true;
-        }
-        if (!S_ISLNK(status.st_mode))
-            return fail(why, links > 0 ? "it is a link to something that is not a regular file"
-                                       : "it is not a regular file");
-        // A link planted in a shared folder must not steer the save.
-        if (status.st_uid != geteuid()) return fail(why, "it is a link that another user owns");
-        if (links >= kMaxLinks) return fail(why, std::strerror(ELOOP));
-
-        std::vector<char> target(std::size_t(status.st_size > 0 ? status.st_size : 255) + 2);
-        const ssize_t n = readlinkat(place.folder.get(), name.c_str(), target.data(), target.size());
-        if (n < 0) return fail(why, std::strerror(errno));
-        if (std::size_t(n) >= target.size()) return fail(why, "its link changed while it was read");
-        const std::string to(target.data(), std::size_t(n));
-        current = to[0] == '/' ? to : folder + "/" + to;
-    }
-}
-
-namespace {
-
-bool regular_read(const Fd& file, std::size_t limit, std::string& bytes) {
-    struct stat status {};
-    if (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    bytes.resize(limit);
-    std::size_t done = 0;
-    while (done < limit) {
-        const ssize_t n = read(file.get(), bytes.data() + done, limit - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            bytes.clear();
-            return false;
-        }
-        if (n == 0) break;
-        done += std::size_t(n);
-    }
-    bytes.resize(done);
-    return true;
-}
-
-}  // namespace
-
-bool record_path_read(const std::string& path, std::size_t limit, std::string& bytes) {
-    bytes.clear();
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0) return false;
-    if (S_ISLNK(status.st_mode) && status.st_uid != geteuid()) return false;
-    // Not even opened when it is no regular file: opening a device may do
-    // something.
-    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    const Fd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    return file && regular_read(file, limit, bytes);
-}
-
-bool record_place_read(int folder, const std::string& name, std::size_t limit, std::string& bytes) {
-    bytes.clear();
-    const Fd file(openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    return file && regular_read(file, limit, bytes);
-}
-
-}  // namespace record_io

@@ -1,54 +1,20 @@
-// Private to records/: where the record file really is. The name may be a
-// link the player made; it is followed only while every link on the way is
-// the player's own, and it must end at a regular file or at nothing yet.
+// Where the player's records live: set once by the host before the program
+// starts (it outlives the program's own state, which each start resets),
+// and read by the record file's reader and its save. Without a place the
+// records are kept in memory only.
 #pragma once
 
-#include <sys/stat.h>
-
-#include <cstddef>
 #include <string>
 
-namespace record_io {
+// `file`: the record file; `older`: read in its place while it does not
+// exist (empty: none); `kept`: a folder the save never creates (the home
+// folder the data folder lies in; empty: none).
+void records_place_set(const std::string& file, const std::string& older = {}, const std::string& kept = {});
+const std::string& records_place_file();
+const std::string& records_place_older();
+const std::string& records_place_kept();
 
-// A file descriptor closed when it goes out of scope.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    Fd(Fd&& other) noexcept : fd_(other.release()) {}
-    Fd& operator=(Fd&& other) noexcept;
-    ~Fd();
-    int get() const { return fd_; }
-    int release();
-    explicit operator bool() const { return fd_ >= 0; }
-
-private:
-    int fd_ = -1;
-};
-
-struct RecordPlace {
-    Fd folder;           // the folder the file is (or will be) in
-    std::string name;    // its name there
-    bool exists = false;
-    struct stat status {};  // when it exists: a regular file
-};
-
-// Finds the place of `path`. False with `why` when the name stands for
-// anything but a regular file or a place for a new one: a folder, a device,
-// a FIFO, a link another user owns, a link to nothing or to no regular file.
-bool record_place_find(const std::string& path, RecordPlace& place, std::string& why);
-
-// The bytes of the regular file at `path`, at most `limit` of them, for
-// reading the records at start-up: links are followed as the system follows
-// them, unless the name itself is a link another user owns; opened without
-// waiting. False when there is no regular file to read.
-bool record_path_read(const std::string& path, std::size_t limit, std::string& bytes);
-
-// The bytes of the regular file `name` in `folder`, at most `limit` of them
-// (the rest is not read); opened without waiting and without following a
-// link. False when it is no longer a regular file or cannot be read.
-bool record_place_read(int folder, const std::string& name, std::size_t limit, std::string& bytes);
-
-}  // namespace record_io
+// `saved` is called after each save that wrote the record file (the
+// browser copies it to its storage then); null: nobody is told.
+void records_place_on_save(void (*saved)());
+void records_place_saved();

@@ -14,16 +14,17 @@ constexpr int kBestLap = 8;
 // RECORD(20): the record itself; 0 while there is none.
 constexpr int kRecordTotal = kRecordSplit + 3;
 
-// The records of the run: the table and the file it is kept in.
+// The records of the run and how their saving stands (where the file is,
+// records_place.h keeps).
 struct Records {
     std::uint16_t record_table[kRecordEntries] = {};
-    // The record file's path (base name + ".SCR"), set while the data files load.
-    std::string record_file_name;
-    // An older record file, read in place of record_file_name while that
-    // one does not exist (the records of an older install); empty if none.
-    std::string record_file_older;
     // Set once record_file_read has run (whether or not the file existed).
     bool record_file_was_read = false;
+    // Why the record file, which is there, could not be read; it is then
+    // never replaced (the records stay in memory). Empty: it could be.
+    std::string unreadable;
+    // A save found the lock taken and is tried again until it gets it.
+    bool save_pending = false;
     // Why the last save failed, as reported (empty after a save that worked).
     std::string save_failure;
 };

@@ -14,8 +14,6 @@
 #include "shell/data_folder.h"
 #include "shell/messages.h"
 
-RecordPlace record_place;
-
 DataFileNames data_file_names(const std::string& base_name) {
     const std::string stem = base_name_stem(base_name);
     DataFileNames names;
@@ -25,8 +23,6 @@ DataFileNames data_file_names(const std::string& base_name) {
     names.font = folder + stem + ".FNT";
     names.music = folder + stem + ".BGM";
     names.pattern = folder + stem + ".C32";
-    names.records = record_place.file.empty() ? base_name + ".SCR" : record_place.file;
-    names.records_older = record_place.file.empty() ? std::string() : record_place.older;
     return names;
 }
 
@@ -113,8 +109,6 @@ void patterns_load_reported(const DataFileNames& names) {
 }  // namespace
 
 void data_files_load(const DataFileNames& names) {
-    records.record_file_name = names.records;
-    records.record_file_older = names.records_older;
     glyph_font_save();
     if (font_file_load(names.font.c_str()) == 0) {
         report(names.font, message::kFontUnreadable);

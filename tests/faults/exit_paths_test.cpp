@@ -62,7 +62,7 @@ TEST_P(ScriptFaultAfterARecord, KeepsTheRecordsAndEndsWithStatusTwo) {
 INSTANTIATE_TEST_SUITE_P(Each, ScriptFaultAfterARecord, ::testing::ValuesIn(kScriptFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ExitPaths, SaveThatFailedDuringTheRunIsTriedAgainWhenAScriptFaultEndsIt) {
+TEST_F(ExitPaths, SaveThatFoundTheLockTakenIsTriedAgainWhileTheGamePlays) {
     write_file(records_path(), records_text(kStoredRecords));
     // Another program holds the records' lock while the results are saved,
     // and lets go only afterwards.
@@ -84,9 +84,10 @@ TEST_F(ExitPaths, SaveThatFailedDuringTheRunIsTriedAgainWhenAScriptFaultEndsIt) 
     close(lock);
     ASSERT_TRUE(outcome.signalled);
     EXPECT_EQ(outcome.status, 2) << outcome.err;
-    // The failed save, then the fault.
-    EXPECT_EQ(line_count(outcome.err), 2u) << outcome.err;
-    EXPECT_NE(outcome.err.find("holds its lock"), std::string::npos) << outcome.err;
+    // The save waited without a word and went through once the lock was
+    // let go; the only line is the fault's.
+    EXPECT_EQ(line_count(outcome.err), 1u) << outcome.err;
+    EXPECT_NE(outcome.err.find("NEVER-SHOWN"), std::string::npos) << outcome.err;
     EXPECT_EQ(read_file(records_path()), records_text(kWalkRecords));
 }
 

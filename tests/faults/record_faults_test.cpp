@@ -39,14 +39,19 @@ protected:
         script.opening_skipped().full_attempt();
         return play(script, launch);
     }
-    void expect_played(const Outcome& outcome) {
-        EXPECT_EQ(outcome.status, 0) << outcome.err;
+    // A record not saved in the end fails the run (status 2).
+    void expect_played(const Outcome& outcome, int status = 0) {
+        EXPECT_EQ(outcome.status, status) << outcome.err;
         EXPECT_TRUE(closing_lines_shown(outcome)) << outcome.out;
         EXPECT_TRUE(leftovers(folder_).empty());
     }
-    void expect_one_failure_line(const Outcome& outcome) {
-        EXPECT_EQ(line_count(outcome.err), 1u) << outcome.err;
+    // The failed save in one line, and at the end the record said lost.
+    void expect_record_lost(const Outcome& outcome) {
+        expect_played(outcome, 2);
+        EXPECT_EQ(line_count(outcome.err), 2u) << outcome.err;
+        EXPECT_NE(outcome.err.find("cannot save the records to"), std::string::npos) << outcome.err;
         EXPECT_NE(outcome.err.find("quindel.SCR"), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("RECORD(20) 02'30, is lost"), std::string::npos) << outcome.err;
         EXPECT_EQ(outcome.err.back(), '\n');
     }
 };
@@ -68,8 +73,7 @@ TEST_F(RecordFaults, ReadOnlyFolderKeepsTheStoredRecords) {
     launch.unprivileged = true;  // root could write there all the same
     const Outcome outcome = play_record_attempt(launch);
     fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::add);
-    expect_played(outcome);
-    expect_one_failure_line(outcome);
+    expect_record_lost(outcome);
     EXPECT_EQ(read_file(records_path()), stored);
 }
 
@@ -79,8 +83,7 @@ TEST_F(RecordFaults, FullDiskKeepsTheStoredRecordsWhole) {
     Launch launch;
     launch.file_size_limit = 100;  // the 396 bytes never fit
     const Outcome outcome = play_record_attempt(launch);
-    expect_played(outcome);
-    expect_one_failure_line(outcome);
+    expect_record_lost(outcome);
     EXPECT_EQ(read_file(records_path()), stored);
 }
 
@@ -88,8 +91,7 @@ TEST_F(RecordFaults, RecordFileThatIsAFolderIsLeftAlone) {
     fs::create_directory(records_path());
     write_file(records_path() / "keep.txt", "mine");
     const Outcome outcome = play_record_attempt();
-    expect_played(outcome);
-    expect_one_failure_line(outcome);
+    expect_record_lost(outcome);
     EXPECT_TRUE(fs::is_directory(records_path()));
     EXPECT_EQ(read_file(records_path() / "keep.txt"), "mine");
 }

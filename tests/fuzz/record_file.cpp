@@ -10,6 +10,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "records/record_file.h"
+#include "records/record_place.h"
 #include "records/record_table.h"
 
 namespace {
@@ -28,7 +29,7 @@ bool all_two_digit_seconds() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static fuzz::InputFile file;
     static fuzz::InputFile written;
-    records.record_file_name = file.hold(data, size);
+    records_place_set(file.hold(data, size));
 
     std::memset(records.record_table, 0, sizeof records.record_table);
     records.record_file_was_read = false;

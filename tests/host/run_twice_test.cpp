@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "records/record_place.h"
 #include "support/folders.h"
 #include "support/walk.h"
 
@@ -58,6 +59,7 @@ int play_twice(const fs::path& game) {
         options.beeper_log = (folder / "beeper.log").string();
         std::string self = (game / "quindel").string();
         std::vector<char*> program = {self.data()};
+        records_place_set((game / "quindel.SCR").string());
         const int status = host::run_headless(options, program);
         if (status != 0) return 10 + status;
         std::error_code error;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "records/record_file.h"
+#include "records/record_place.h"
 #include "support/folders.h"
 
 namespace {
@@ -35,16 +36,15 @@ class RecordFile : public testing::Test {
 protected:
     void SetUp() override {
         folder_ = std::make_unique<test_support::TestFolder>("records");
-        records.record_file_name = (*folder_ / "quindel.SCR").string();
-        records.record_file_was_read = false;
-        records.record_file_older.clear();
+        records_reset();
+        records_place_set((*folder_ / "quindel.SCR").string());
         std::fill(records.record_table, records.record_table + 12, 0);
     }
     void TearDown() override { folder_.reset(); }
 
     std::vector<std::uint16_t> table() const { return {records.record_table, records.record_table + 12}; }
     std::vector<std::uint16_t> read_text(const std::string& text) {
-        write_file(records.record_file_name, text);
+        write_file(records_place_file(), text);
         record_file_read();
         return table();
     }
@@ -58,13 +58,13 @@ protected:
 TEST_F(RecordFile, ExampleTableIsWrittenByteForByte) {
     std::copy(kExample, kExample + 12, records.record_table);
     record_file_write();
-    const std::string written = read_file(records.record_file_name);
+    const std::string written = read_file(records_place_file());
     EXPECT_EQ(written, kExampleFile);
     EXPECT_EQ(written.size(), 396u);
     // The record file and the lock file of its saves; no temporary file
     // left behind.
     EXPECT_EQ(files_in_folder(), 2u);
-    EXPECT_TRUE(fs::is_regular_file(records.record_file_name + ".lock"));
+    EXPECT_TRUE(fs::is_regular_file(records_place_file() + ".lock"));
 }
 
 TEST_F(RecordFile, TimeWordsOfTheEdgeValues) {
@@ -142,33 +142,33 @@ TEST_F(RecordFile, DamagedFiles) {
 
 TEST_F(RecordFile, NoRecordNoWrite) {
     // RECORD(20) 0 with other entries set (a hand-edited file): untouched.
-    write_file(records.record_file_name, "hand-made");
+    write_file(records_place_file(), "hand-made");
     records.record_table[0] = 100;
     records.record_table[8] = 50;
     record_file_write();
-    EXPECT_EQ(read_file(records.record_file_name), "hand-made");
-    fs::remove(records.record_file_name);
+    EXPECT_EQ(read_file(records_place_file()), "hand-made");
+    fs::remove(records_place_file());
     record_file_write();
-    EXPECT_FALSE(fs::exists(records.record_file_name));
+    EXPECT_FALSE(fs::exists(records_place_file()));
 }
 
 TEST_F(RecordFile, FailedWriteKeepsTheOldFileAndSaysSoOnce) {
     std::copy(kExample, kExample + 12, records.record_table);
     // A folder standing where the file should be cannot be replaced.
-    fs::create_directory(records.record_file_name);
-    write_file(fs::path(records.record_file_name) / "inside", "old");
+    fs::create_directory(records_place_file());
+    write_file(fs::path(records_place_file()) / "inside", "old");
     testing::internal::CaptureStderr();
     record_file_write();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find(records.record_file_name), std::string::npos) << err;
-    EXPECT_EQ(read_file(fs::path(records.record_file_name) / "inside"), "old");
+    EXPECT_NE(err.find(records_place_file()), std::string::npos) << err;
+    EXPECT_EQ(read_file(fs::path(records_place_file()) / "inside"), "old");
     EXPECT_EQ(files_in_folder(), 1u);
 
     // A folder that cannot be made (a file stands where it would go):
     // nothing created, one line.
     write_file(*folder_ / "plain", "a file");
-    records.record_file_name = (*folder_ / "plain" / "quindel" / "quindel.SCR").string();
+    records_place_set((*folder_ / "plain" / "quindel" / "quindel.SCR").string());
     testing::internal::CaptureStderr();
     record_file_write();
     const std::string err2 = testing::internal::GetCapturedStderr();
@@ -179,10 +179,10 @@ TEST_F(RecordFile, FailedWriteKeepsTheOldFileAndSaysSoOnce) {
 // The player's data folder exists only once something is saved there: the
 // first save makes it, and the folders above it, for the player alone.
 TEST_F(RecordFile, FirstSaveMakesTheFolders) {
-    records.record_file_name = (*folder_ / "share" / "quindel" / "quindel.SCR").string();
+    records_place_set((*folder_ / "share" / "quindel" / "quindel.SCR").string());
     std::copy(kExample, kExample + 12, records.record_table);
     record_file_write();
-    EXPECT_EQ(read_file(records.record_file_name), kExampleFile);
+    EXPECT_EQ(read_file(records_place_file()), kExampleFile);
     EXPECT_EQ(fs::status(*folder_ / "share" / "quindel").permissions(), fs::perms::owner_all);
 }
 
@@ -191,11 +191,11 @@ TEST_F(RecordFile, FirstSaveMakesTheFolders) {
 TEST_F(RecordFile, OlderFileIsReadWhileTheRecordFileIsMissing) {
     const fs::path older = *folder_ / "beside.SCR";
     write_file(older, kExampleFile);
-    records.record_file_older = older.string();
+    records_place_set(records_place_file(), older.string());
     record_file_read();
     EXPECT_TRUE(std::equal(kExample, kExample + 12, records.record_table));
     record_file_write();
-    EXPECT_EQ(read_file(records.record_file_name), kExampleFile);
+    EXPECT_EQ(read_file(records_place_file()), kExampleFile);
     EXPECT_EQ(read_file(older), kExampleFile);
 
     // Once the record file exists, the older one no longer counts.
@@ -206,18 +206,18 @@ TEST_F(RecordFile, OlderFileIsReadWhileTheRecordFileIsMissing) {
 }
 
 TEST_F(RecordFile, ReplacingKeepsTheFilesMode) {
-    write_file(records.record_file_name, kExampleFile);
-    fs::permissions(records.record_file_name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    write_file(records_place_file(), kExampleFile);
+    fs::permissions(records_place_file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     std::copy(kExample, kExample + 12, records.record_table);
     records.record_table[3] = 1000;
     record_file_write();
-    EXPECT_EQ(fs::status(records.record_file_name).permissions(),
+    EXPECT_EQ(fs::status(records_place_file()).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_NE(read_file(records.record_file_name).find("RECORD(20):       01000 (17'85)"), std::string::npos);
+    EXPECT_NE(read_file(records_place_file()).find("RECORD(20):       01000 (17'85)"), std::string::npos);
 }
 
 TEST_F(RecordFile, StoredRecordsAreKeptWhenTheFileWasNotRead) {
-    write_file(records.record_file_name, kExampleFile);
+    write_file(records_place_file(), kExampleFile);
     // This run's record is slower, one of its best laps faster.
     const Table run = {400, 800, 1200, 1600, 400, 400, 400, 400, 280, 400, 400, 400};
     std::copy(run, run + 12, records.record_table);

@@ -48,17 +48,11 @@ TEST(DataFolder, TheWholeSetComesFromTheFirstFolderHoldingAnyOfIt) {
     fs::remove_all(top);
 }
 
-TEST(DataFolder, NamesFormedInTheChosenFolderAndTheRecordPlaceFromTheHost) {
-    record_place = {};
-    DataFileNames names = data_file_names("/nowhere/bin/quindel");
+TEST(DataFolder, NamesFormedInTheChosenFolder) {
+    const DataFileNames names = data_file_names("/nowhere/bin/quindel");
     EXPECT_EQ(names.font, "/nowhere/bin/quindel.FNT");
-    EXPECT_EQ(names.records, "/nowhere/bin/quindel.SCR");
-    EXPECT_EQ(names.records_older, "");
-    record_place = {"/home/p/.local/share/quindel/quindel.SCR", "/nowhere/bin/quindel.SCR"};
-    names = data_file_names("/nowhere/bin/quindel");
-    EXPECT_EQ(names.records, "/home/p/.local/share/quindel/quindel.SCR");
-    EXPECT_EQ(names.records_older, "/nowhere/bin/quindel.SCR");
-    record_place = {};
+    EXPECT_EQ(names.music, "/nowhere/bin/quindel.BGM");
+    EXPECT_EQ(names.pattern, "/nowhere/bin/quindel.C32");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/launch.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -33,8 +34,14 @@ constexpr uid_t kNobody = 65534;
         const rlimit limit{launch.file_size_limit, launch.file_size_limit};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
     }
-    if (launch.unprivileged && geteuid() == 0) {
-        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(127);
+    // Root's own supplementary groups are dropped: they would let the
+    // child into root's group's files.
+    if (launch.user != 0 && geteuid() == 0) {
+        if (setgroups(launch.groups.size(), launch.groups.data()) != 0 || setgid(launch.group) != 0 ||
+            setuid(launch.user) != 0)
+            _exit(127);
+    } else if (launch.unprivileged && geteuid() == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(127);
     }
     for (const auto& e : launch.environment) {
         const auto eq = e.find('=');

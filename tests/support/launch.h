@@ -38,6 +38,11 @@ struct Launch {
     // instead of ignored, to see that the program ignores it itself.
     bool file_size_signal_kills = false;
     bool unprivileged = false;  // run as nobody when started as root
+    // Run as this user, with these groups, when started as root (for
+    // players sharing a folder); 0: as `unprivileged` says.
+    uid_t user = 0;
+    gid_t group = 0;
+    std::vector<gid_t> groups;
     // From the start; a child still running then is killed. 0: no limit.
     double timeout_seconds = 300;
     // A signal at a moment: when set, the name of a FIFO in `folder` that

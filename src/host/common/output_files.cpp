@@ -22,9 +22,9 @@ void OutputFiles::open(const std::vector<std::string>& program_args) {
         if (!beeper_log_) throw HostExit(2, options_.beeper_log + ": cannot write the beeper log");
     }
     if (!options_.record_input.empty()) {
-        record_file_.open(options_.record_input, std::ios::binary | std::ios::trunc);
-        if (!record_file_) throw HostExit(2, options_.record_input + ": cannot write the input record");
-        recorder_ = std::make_unique<InputRecorder>(record_file_);
+        input_script_.open(options_.record_input, std::ios::binary | std::ios::trunc);
+        if (!input_script_) throw HostExit(2, options_.record_input + ": cannot write the input record");
+        recorder_ = std::make_unique<InputRecorder>(input_script_);
         recorder_->header(program_args, options_.timer_clock == machine::TimerClock::k1_9968MHz);
     }
     if (!options_.timing_log.empty()) {
@@ -75,8 +75,8 @@ void OutputFiles::close(std::uint64_t last) {
     if (recorder_) {
         recorder_->finish(last);
         recorder_.reset();
-        record_file_.close();
-        if (!record_file_) failed(options_.record_input + ": cannot write the input record");
+        input_script_.close();
+        if (!input_script_) failed(options_.record_input + ": cannot write the input record");
     }
     if (wav_.is_open() && !wav_.close()) failed(options_.wav + ": cannot write the WAV file");
     if (beeper_log_.is_open()) {

@@ -59,7 +59,7 @@ private:
     std::future<std::unique_ptr<machine::BeeperRenderer>> renderer_coming_;  // being built
     media::WavFile wav_;
     std::ofstream beeper_log_;
-    std::ofstream record_file_;
+    std::ofstream input_script_;
     std::unique_ptr<InputRecorder> recorder_;
     std::FILE* timing_ = nullptr;
     std::vector<machine::BeeperEvent> events_;

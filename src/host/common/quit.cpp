@@ -34,7 +34,7 @@ void pipes_unblock() {
 }
 
 void on_signal(int) {
-    signal_received = 1;
+    signal_received = signal_received + 1;
     pipes_unblock();
 }
 
@@ -56,6 +56,8 @@ void quit_signals_restore() {
     for (int fd = 0; fd < kStandardFds; ++fd)
         if (standard_flags[fd] >= 0) fcntl(fd, F_SETFL, standard_flags[fd]);
 }
+
+int quit_signals_received() { return signal_received; }
 
 bool QuitRequest::asked() {
     if (signal_received) asked_ = true;

@@ -17,6 +17,9 @@ constexpr std::uint64_t kQuitGrace = 36'000;
 // no longer block, and what a reader does not take is dropped. SIGXFSZ is
 // ignored: a file-size limit makes a write fail (EFBIG), it does not kill.
 void quit_signals_install();
+// How many quit signals came since the install (a second one ends even
+// the wait for a record's save).
+int quit_signals_received();
 // Gives standard input, output and error back their blocking mode if a
 // quit signal took it away (they are shared with whoever started us).
 void quit_signals_restore();

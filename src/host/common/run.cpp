@@ -13,6 +13,31 @@ void say(const std::string& message) {
     std::fprintf(stderr, "quindel: %s\n", message.c_str());
 }
 
+// The host as the machine sees it, with the records' save that waits for
+// another copy's lock tried again after every retrace: the game keeps its
+// frames and sound meanwhile.
+class RetryingDriver final : public machine::Driver {
+public:
+    explicit RetryingDriver(Host& host) : host_(host) {}
+    void before_retrace(machine::Clocks due) override { host_.before_retrace(due); }
+    void wait_until(machine::Clocks due) override { host_.wait_until(due); }
+    void after_retrace() override {
+        host_.after_retrace();
+        record_file_retry();
+    }
+    void display_changed(bool on) override { host_.display_changed(on); }
+
+private:
+    Host& host_;
+};
+
+// The end's wait for a save another copy holds up: a quit signal during it
+// (the first, or one more than ended the game) ends it.
+bool records_settled() {
+    const int signals = quit_signals_received();
+    return record_file_settle([signals] { return quit_signals_received() != signals; });
+}
+
 }  // namespace
 
 std::string options_refused(const Options& options, const HostTraits& traits) {
@@ -52,7 +77,8 @@ int run_under_host(const Options& options, const HostTraits& traits, const std::
         quit_signals_restore();
         return e.status;
     }
-    machine::boot(options.timer_clock, host.get());
+    RetryingDriver driver(*host);
+    machine::boot(options.timer_clock, &driver);
 
     int status = 0;
     try {
@@ -66,6 +92,8 @@ int run_under_host(const Options& options, const HostTraits& traits, const std::
         say(e.what());
         status = e.status;
     }
+    // A record not saved in the end is a failed run.
+    if (!records_settled() && status == 0) status = 2;
     // What was written up to a fault is kept too.
     try {
         host->finish();

@@ -24,8 +24,8 @@
 #include "machine/clock.h"
 #include "machine/input.h"
 #include "machine/video.h"
+#include "records/record_place.h"
 #include "shell/command_line.h"
-#include "shell/data_files.h"
 #include "shell/entry.h"
 
 namespace host::web {
@@ -234,7 +234,8 @@ int main(int argc, char** argv) {
     // Emscripten's C library starts with a umask of 0777, which would make
     // the record file unreadable once it comes back from the storage.
     umask(022);
-    record_place = {host::web::kRecordFile, {}};
+    records_place_set(host::web::kRecordFile);
+    records_place_on_save(page_records_saved);
     host::web::WebHost host(command_line_read(argc, argv).mouse_sensitivity);
     machine::boot(machine::TimerClock::k2_4576MHz, &host);
     const int status = quindel_main(argc, argv);

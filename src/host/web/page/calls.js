@@ -3,7 +3,7 @@ import { state, observers, usageOnly } from './state.js';
 import { present } from './screen.js';
 import { inputTake, inputReset, input, lockLeave } from './input.js';
 import { soundOpen, soundPush, soundState } from './sound.js';
-import { recordsMount, recordsSettle, recordsSyncIfDirty } from './records.js';
+import { recordsMount, recordsSaved, recordsSettle, recordsSyncIfDirty } from './records.js';
 import { print, status, consoleClear, closingShow } from './controls.js';
 
 const kProgram = '/quindel/quindel';  // data files beside it
@@ -56,6 +56,7 @@ export const calls = {
   // The renderer's own samples, for the tests' hooks.
   captureWanted: () => 0,
   capture() {},
+  recordsSaved,
   ended(status, message) {
     state.running = false;
     state.ended = { status, message };

@@ -6,23 +6,11 @@ export const kRecordsFolder = '/records';  // the web host saves the records her
 
 let program = null;  // the instance whose folder is kept
 
-// The record file is replaced whole (a new file renamed over it) or
-// written in place: either way a rename or a close after writing under the
-// storage's folder marks it for copying at the next retrace.
+// The program says when it has saved the record file (page_records_saved);
+// the storage copies it at the next retrace.
 let recordsDirty = false;
-const inRecords = (p) => typeof p === 'string' && p.startsWith(kRecordsFolder + '/');
-function recordsWatch(fs) {
-  const rename = fs.rename;
-  fs.rename = (from, to) => {
-    rename(from, to);
-    if (inRecords(to)) recordsDirty = true;
-  };
-  const close = fs.close;
-  fs.close = (stream) => {
-    const written = inRecords(stream.path) && (stream.flags & 3) !== 0;
-    close(stream);
-    if (written) recordsDirty = true;
-  };
+export function recordsSaved() {
+  recordsDirty = true;
 }
 
 export function recordsSyncIfDirty() {
@@ -63,7 +51,6 @@ export function recordsMount(m) {
   program = m;
   m.FS.mkdir(kRecordsFolder);
   m.FS.mount(m.FS.filesystems.IDBFS, {}, kRecordsFolder);
-  recordsWatch(m.FS);
   m.addRunDependency('records');
   m.FS.syncfs(true, (error) => {
     if (error) status('Your stored records could not be read: ' + error);

@@ -8,8 +8,8 @@
 
 namespace host {
 
-// Tells the game where its record file is; `argv0` for a system that
-// cannot tell the program's own path.
-void record_place_choose(const Options& options, const char* argv0);
+// Tells the records where their file is (records_place_set); `argv0` for
+// a system that cannot tell the program's own path.
+void records_home_choose(const Options& options, const char* argv0);
 
 }  // namespace host

@@ -28,7 +28,7 @@ constexpr uid_t kNobody = 65534;
 
 std::size_t line_count(const std::string& text) { return std::size_t(std::count(text.begin(), text.end(), '\n')); }
 
-class RecordPlace : public GameFolder {
+class RecordSave : public GameFolder {
 protected:
     Outcome play_record_attempt(Launch launch = {}) {
         GameScript script;
@@ -36,11 +36,13 @@ protected:
         launch.timeout_seconds = 60;
         return play(script, launch);
     }
+    // Refused in one line, and at the end the record said lost (status 2).
     static void expect_refused_once(const Outcome& outcome) {
-        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.status, 2) << outcome.err;
         EXPECT_TRUE(closing_lines_shown(outcome)) << outcome.out;
-        EXPECT_EQ(line_count(outcome.err), 1u) << outcome.err;
+        EXPECT_EQ(line_count(outcome.err), 2u) << outcome.err;
         EXPECT_NE(outcome.err.find("cannot save the records to"), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("is lost"), std::string::npos) << outcome.err;
     }
 };
 
@@ -119,7 +121,7 @@ const Planted kPlanted[] = {
 
 void PrintTo(const Planted& p, std::ostream* os) { *os << p.name; }
 
-class PlantedRecordFile : public RecordPlace, public ::testing::WithParamInterface<Planted> {};
+class PlantedRecordFile : public RecordSave, public ::testing::WithParamInterface<Planted> {};
 
 TEST_P(PlantedRecordFile, IsNeitherReadAsRecordsNorReplaced) {
     if (GetParam().needs_root && geteuid() != 0) GTEST_SKIP() << "needs root";
@@ -132,7 +134,7 @@ TEST_P(PlantedRecordFile, IsNeitherReadAsRecordsNorReplaced) {
 INSTANTIATE_TEST_SUITE_P(Each, PlantedRecordFile, ::testing::ValuesIn(kPlanted),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RecordPlace, ReplacedFileKeepsItsOwnerGroupAndMode) {
+TEST_F(RecordSave, ReplacedFileKeepsItsOwnerGroupAndMode) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to give the file away";
     write_file(records_path(), records_text(kStoredRecords));
     ASSERT_EQ(chown(records_path().c_str(), kNobody, kNobody), 0);
@@ -149,7 +151,7 @@ TEST_F(RecordPlace, ReplacedFileKeepsItsOwnerGroupAndMode) {
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
-TEST_F(RecordPlace, TemporaryFilesOfKilledSavesAreRemovedAndNothingElse) {
+TEST_F(RecordSave, TemporaryFilesOfKilledSavesAreRemovedAndNothingElse) {
     write_file(records_path(), records_text(kStoredRecords));
     // What a save killed before its rename leaves: gone after the next save.
     const std::vector<std::string> leftovers = {"quindel.SCR.new-Ab3xZ9", "quindel.SCR.new-000000"};
@@ -177,16 +179,14 @@ TEST_F(RecordPlace, TemporaryFilesOfKilledSavesAreRemovedAndNothingElse) {
     EXPECT_EQ(read_file(path("target.txt")), "pointed at");
 }
 
-TEST_F(RecordPlace, FileSizeLimitIsAReportedWriteErrorNotAKill) {
+TEST_F(RecordSave, FileSizeLimitIsAReportedWriteErrorNotAKill) {
     const std::string stored = records_text(kStoredRecords);
     write_file(records_path(), stored);
     Launch launch;
     launch.file_size_limit = 100;  // the 396 bytes never fit
     launch.file_size_signal_kills = true;
     const Outcome outcome = play_record_attempt(launch);
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_TRUE(closing_lines_shown(outcome)) << outcome.out;
-    EXPECT_EQ(line_count(outcome.err), 1u) << outcome.err;
+    expect_refused_once(outcome);
     EXPECT_EQ(read_file(records_path()), stored);
     for (const auto& entry : fs::directory_iterator(folder_)) {
         const std::string name = entry.path().filename().string();
@@ -197,7 +197,7 @@ TEST_F(RecordPlace, FileSizeLimitIsAReportedWriteErrorNotAKill) {
 // The order of the system calls of a save, as strace sees them: the new
 // file reaches the disk, takes the record file's name, and the folder that
 // holds the new name reaches the disk too.
-TEST_F(RecordPlace, SaveFlushesTheNewFileThenRenamesThenFlushesTheFolder) {
+TEST_F(RecordSave, SaveFlushesTheNewFileThenRenamesThenFlushesTheFolder) {
     if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
     write_file(records_path(), records_text(kStoredRecords));
     GameScript script;

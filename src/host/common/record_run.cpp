@@ -1,5 +1,7 @@
 #include "host/common/record_run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "display/mouse.h"
@@ -86,12 +88,6 @@ void RecordRunKeeper::keep(std::uint64_t number, const AttemptWatch& watch) {
     if (watch.attempts().empty() || watch.attempts().back().outcome != RunOutcome::kComplete) return;
     const RunAttempt& attempt = watch.attempts().back();
     if (attempt.splits[3] != records.record_table[kRecordTotal]) return;
-    // Another copy of the game may hold a better record in the file: the
-    // kept run is never one slower than the stored record.
-    std::uint16_t stored[kRecordEntries] = {};
-    if (record_file_parse(records_place_file(), stored) && stored[kRecordTotal] != 0 &&
-        stored[kRecordTotal] < attempt.splits[3])
-        return;
     writer_->finish(number - first_);
     RunClaims claims;
     claims.attempts.push_back(attempt);
@@ -102,11 +98,25 @@ void RecordRunKeeper::keep(std::uint64_t number, const AttemptWatch& watch) {
 }
 
 void RecordRunKeeper::save() {
+    // The record file first: the kept run is its record's, so it waits
+    // while that save waits for its lock, and goes when that save failed
+    // (said already) or the file holds another copy's better record.
+    if (records.save_pending) return;
+    const std::uint16_t ours = claimed_record(pending_);
+    std::uint16_t stored[kRecordEntries] = {};
     const std::string path = path_for(records_place_file());
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    // A shared record file in a folder that takes no new file has no run
+    // kept beside it.
+    if (!record_file_parse(records_place_file(), stored) || stored[kRecordTotal] != ours ||
+        access(folder.c_str(), W_OK) != 0) {
+        pending_.clear();
+        return;
+    }
     SaveFailure failure;
     SaveResult result = SaveResult::kFailed;
     if (safe_save_folders(path, records_place_kept(), failure.why)) {
-        const std::uint16_t ours = claimed_record(pending_);
         result = safe_save(path, kRunMaxBytes, [&](const std::string* stored) {
             // Under the lock: a better run kept meanwhile stays.
             const std::uint16_t theirs = stored ? claimed_record(*stored) : 0;

@@ -101,6 +101,11 @@ void mouse_set_range(int x1, int y1, int x2, int y2) {
     axis_y.max = y2;
 }
 
+void mouse_carried(int& x, int& y) {
+    x = axis_x.remainder;
+    y = axis_y.remainder;
+}
+
 MouseState mouse_state_copy() {
     // One thread, interrupts only at idle: a plain copy is already atomic.
     MouseState copy;

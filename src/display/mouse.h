@@ -13,5 +13,8 @@ void mouse_end();
 void mouse_set_position(int x, int y);
 void mouse_set_ratio(int ratio_x, int ratio_y);
 void mouse_set_range(int x1, int y1, int x2, int y2);
+// The remainders the position rule carries to the next count, per axis
+// (what a recording of the game from this moment on must start from).
+void mouse_carried(int& x, int& y);
 // The mouse state as one copy, as if taken with interrupts masked.
 MouseState mouse_state_copy();

@@ -31,6 +31,7 @@ void setup() {
     mouse_set_position(layout::kMouseStart.x, layout::kMouseStart.y);
     const layout::Range& range = layout::kMouseRange;
     mouse_set_range(range.x1, range.y1, range.x2, range.y2);
+    ++play.attempts_ready;
     frame_wait();
 }
 
@@ -53,6 +54,8 @@ int attempt() {
     setup();
     // The zone indicator follows the mouse while the player gets ready.
     if (!click_wait(Snapshot::kWithZone)) return 1;
+    ++play.attempts_begun;
+    play.attempt_end = AttemptEnd::kRunning;
 
     counters_put(0, 0);
     message_put("                          ");
@@ -63,9 +66,11 @@ int attempt() {
         glyph_put_number(layout::kMessage.column, layout::kMessage.row, std::uint16_t(n), 2, kWhite);
         switch (count_wait()) {
         case Count::kEscape:
+            play.attempt_end = AttemptEnd::kAbandoned;
             key_flush();
             return 0;
         case Count::kFalseStart:
+            play.attempt_end = AttemptEnd::kFalseStart;
             message_put("FLYING!          ");
             music_stop();
             song_start(kSongFailure);

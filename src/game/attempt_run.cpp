@@ -73,6 +73,7 @@ int attempt_run() {
     std::uint16_t t = 0;
     while (kit.frame_counter < kTimeLimit && run.gain < kCrossings) {
         if (escape_read()) {
+            play.attempt_end = AttemptEnd::kAbandoned;
             key_flush();
             return 0;
         }
@@ -93,8 +94,10 @@ int attempt_run() {
     if (run.gain >= kCrossings) {
         gain_put(run.gain);
         split_take(run, kSplits - 1, t);
+        play.attempt_end = AttemptEnd::kComplete;
         return 0;
     }
+    play.attempt_end = AttemptEnd::kTimeUp;
     message_put("TIME UP!                       ");
     song_start(kSongFailure);
     music_wait_end();

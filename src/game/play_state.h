@@ -17,8 +17,17 @@ struct InputSnapshot {
     std::uint16_t buttons;  // bit 0 left held, bit 1 right held
 };
 
+// How the attempt last begun ended; kRunning while it runs.
+enum class AttemptEnd : std::uint8_t { kRunning, kComplete, kFalseStart, kTimeUp, kAbandoned };
+
 struct PlayState {
     std::uint16_t attempt_result[kAttemptFields] = {};
+    // Counted for whoever records or checks a run: attempts set up at
+    // READY! (the player placed), attempts begun (the starting click took
+    // them into the countdown), and how the last one begun ended.
+    std::uint32_t attempts_ready = 0;
+    std::uint32_t attempts_begun = 0;
+    AttemptEnd attempt_end = AttemptEnd::kRunning;
     InputSnapshot input_snapshot = {0, 0, 0};
     // The zone 1..4 of the snapshot's x, as the zone indicator returned it;
     // zone 3 holds the player's start position.

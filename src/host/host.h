@@ -10,5 +10,8 @@ namespace host {
 // Each runs the whole program and returns the process's exit status.
 int run_headless(const Options& options, std::vector<char*>& program);
 int run_sdl(const Options& options, std::vector<char*>& program);
+// --verify: replays a run headless and checks its claims; 0 every claim
+// holds, 3 one does not, 2 not a valid run, 1 the replay could not run.
+int run_verify(const Options& options, const char* argv0);
 
 }  // namespace host

@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
         std::fputs(host::version_text().c_str(), stdout);
         return 0;
     }
+    // A check of a run never looks for the player's records.
+    if (!options.verify.empty()) return host::run_verify(options, argc > 0 ? argv[0] : nullptr);
     host::records_home_choose(options, argc > 0 ? argv[0] : nullptr);
     if (options.headless) return host::run_headless(options, program);
     return host::run_sdl(options, program);

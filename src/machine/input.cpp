@@ -36,6 +36,10 @@ void mouse_motion_add(int dx, int dy) {
 }
 void mouse_buttons_set(std::uint8_t buttons) { state.buttons = buttons & 3; }
 std::uint8_t mouse_buttons_pending() { return state.buttons; }
+void mouse_motion_pending(long long& dx, long long& dy) {
+    dx = state.motion_x;
+    dy = state.motion_y;
+}
 void key_type(std::uint16_t code) { state.typed.push_back(code); }
 void shift_set(bool held) { state.shift = held; }
 bool key_input_idle() { return state.typed.empty() && state.buffer.empty(); }

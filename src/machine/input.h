@@ -42,6 +42,8 @@ constexpr std::uint8_t kButtonRight = 0x02;
 void mouse_motion_add(int dx, int dy);
 void mouse_buttons_set(std::uint8_t buttons);
 std::uint8_t mouse_buttons_pending();
+// The counts given and not yet delivered (those carried included).
+void mouse_motion_pending(long long& dx, long long& dy);
 // A key typed; it enters the keyboard buffer at the next retrace.
 void key_type(std::uint16_t code);
 void shift_set(bool held);

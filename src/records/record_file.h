@@ -39,6 +39,13 @@ bool record_file_settle(const std::function<bool()>& stop);
 // an early loading failure never costs the stored records.
 void record_file_keep_stored();
 
+// For replaying a run: from here until records_replay_end, every start of
+// the program takes `table` as its records, and no record file is read or
+// written.
+void records_replay_begin(const std::uint16_t table[kRecordEntries]);
+void records_replay_end();
+bool records_replaying();
+
 // Reads the twelve values of the text into `table` by position.
 void record_text_parse(std::string_view text, std::uint16_t table[kRecordEntries]);
 // Reads the twelve values of `path` into `table` by position. False (table

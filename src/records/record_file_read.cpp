@@ -3,6 +3,7 @@
 // kept, by the line's position; labels and time words are not checked.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -141,7 +142,32 @@ bool stored_read(std::uint16_t table[kRecordEntries]) {
 
 }  // namespace
 
+namespace {
+
+// While a run is replayed: the table every start of the program takes.
+struct Replay {
+    bool on = false;
+    std::uint16_t table[kRecordEntries] = {};
+};
+Replay replay;
+
+}  // namespace
+
+void records_replay_begin(const std::uint16_t table[kRecordEntries]) {
+    replay.on = true;
+    std::copy(table, table + kRecordEntries, replay.table);
+}
+
+void records_replay_end() { replay = Replay{}; }
+
+bool records_replaying() { return replay.on; }
+
 void record_file_read() {
+    if (replay.on) {
+        std::copy(replay.table, replay.table + kRecordEntries, records.record_table);
+        records.record_file_was_read = true;
+        return;
+    }
     stored_read(records.record_table);
     records.record_file_was_read = true;
 }
@@ -149,7 +175,7 @@ void record_file_read() {
 void record_file_keep_stored() {
     // Without a record of this run the file is not written, so it keeps
     // its records as they are.
-    if (records.record_file_was_read || records.record_table[kRecordTotal] == 0) return;
+    if (replay.on || records.record_file_was_read || records.record_table[kRecordTotal] == 0) return;
     std::uint16_t stored[kRecordEntries] = {};
     if (!stored_read(stored)) return;
     record_table_merge(records.record_table, stored);

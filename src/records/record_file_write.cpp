@@ -115,7 +115,7 @@ bool record_file_save(const std::string& path, const std::uint16_t table[kRecord
 }
 
 void record_file_write() {
-    if (records.record_table[kRecordTotal] == 0 || records_place_file().empty()) return;
+    if (records_replaying() || records.record_table[kRecordTotal] == 0 || records_place_file().empty()) return;
     save_once();
 }
 

@@ -77,9 +77,13 @@ TEST(HeadlessRun, RuntimeFaultsEndWithStatusTwo) {
         const auto riff_size = std::uint32_t(std::uint8_t(wav[4])) | std::uint32_t(std::uint8_t(wav[5])) << 8 |
                                std::uint32_t(std::uint8_t(wav[6])) << 16 | std::uint32_t(std::uint8_t(wav[7])) << 24;
         EXPECT_EQ(riff_size, wav.size() - 8) << c.script;
-        const auto record = lines_of(read_file(folder / "fault.script"));
+        // Its input ends with the wait past the fault, its claims after it.
+        std::vector<std::string> record;
+        for (const auto& line : lines_of(read_file(folder / "fault.script")))
+            if (line.rfind('#', 0) != 0) record.push_back(line);
         ASSERT_FALSE(record.empty());
         EXPECT_EQ(record.back().rfind("wait ", 0), 0u) << record.back();
+        EXPECT_NE(read_file(folder / "fault.script").find("#@ record none\n"), std::string::npos);
     }
 }
 

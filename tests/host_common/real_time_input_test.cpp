@@ -45,7 +45,7 @@ TEST_F(HostInput, AClickOrShiftTapBetweenTwoRetracesIsSeenDownOnceNotLost) {
 TEST_F(HostInput, MotionKeysAndHeldInputReachTheMachineAndTheRecording) {
     PendingInput input;
     std::ostringstream record;
-    host::InputRecorder recorder(record);
+    host::InputRecorder recorder(host::RunSetup{}, &record, false);
     input.motion(3, -2);
     input.motion(4, 0);
     input.button(machine::kButtonRight, true);
@@ -63,8 +63,12 @@ TEST_F(HostInput, MotionKeysAndHeldInputReachTheMachineAndTheRecording) {
     EXPECT_TRUE(shift_seen());
     EXPECT_EQ(machine::key_buffer_take(), machine::kKeyEsc);
     EXPECT_EQ(machine::key_buffer_take(), 'a');
-    EXPECT_EQ(record.str(),
-              "move 7 -2\npress right\nshift down\nkey esc\nkey a\nscreenshot shot_replay.png\nquit\n");
+    recorder.finish(1);
+    std::string body;
+    std::istringstream lines(record.str());
+    for (std::string line; std::getline(lines, line);)
+        if (line[0] != '#') body += line + "\n";
+    EXPECT_EQ(body, "press right\nshift down\nkey esc\nkey a\nscreenshot shot_replay.png\nquit\npath 7,-2\nwait 1\n");
 
     // Losing the window lets go of everything, a tap not yet given too.
     input.shift(ShiftKey::kLeft, false);

@@ -55,8 +55,8 @@ TEST_F(Window, SettingsFileGivesScaleAndSensitivityTheCommandLineWinsBadLinesWar
         const char* replay;  // the game's arguments as the recording names them
     };
     const Case cases[] = {
-        {{}, "", 640, "--script FILE 4\n"},
-        {{"--scale", "2", "3"}, "xdg-config", 1280, "--script FILE 3\n"},
+        {{}, "", 640, "#@ argument 4\n"},
+        {{"--scale", "2", "3"}, "xdg-config", 1280, "#@ argument 3\n"},
     };
     for (const Case& c : cases) {
         const TestFolder folder("sdl-settings");

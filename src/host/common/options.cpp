@@ -61,6 +61,12 @@ bool volume(Options& options, const std::string& value, std::string& error) {
     return true;
 }
 
+bool replay(Options& options, const std::string& value, std::string&) {
+    options.replay = true;
+    options.replay_file = value;
+    return true;
+}
+
 using V = OptionValue;
 
 // In the order --help and the manual list them.
@@ -135,6 +141,30 @@ const OptionRow kOptions[] = {
      "write a timing log of frames and sound",
      "Write a timing log of frames and sound.",
      file_name<&Options::timing_log>},
+    {"--verify", nullptr, V::kRequired, "FILE|-", kHeadlessHost,
+     "replay a run and check what it claims (exit 0:\n"
+     "it holds, 3: it does not, 2: not a run)",
+     "Replay the run in FILE\n"
+     ".RB ( \\- :\n"
+     "standard input) as fast as the machine goes, from the records, argument and timer clock its header gives, "
+     "and check each attempt and the record it claims.\n"
+     "It reads neither the record file nor the settings, writes no file and makes no sound.\n"
+     "Exit status 0 when every claim holds, 3 when one does not, 2 for a file that is not a valid run "
+     "(the format is in docs/runs.md of the source tree).",
+     file_name<&Options::verify>},
+    {"--json", nullptr, V::kNone, nullptr, kHeadlessHost,
+     "--verify: the report as one JSON object",
+     "With\n"
+     ".BR \\-\\-verify :\n"
+     "the report as one JSON object on standard output (its fields are in docs/runs.md).",
+     flag<&Options::json>},
+    {"--replay", nullptr, V::kOptional, "FILE", kWindowHost,
+     "watch a run (default: the kept record run)",
+     "Play a run in the window in real time, with its sound; the mouse and the buttons are not the game's, "
+     "ESC or closing the window stops it.\n"
+     "Without FILE, the record run kept beside the record file.\n"
+     "Replaying never writes the record file.",
+     replay},
     {"--version", nullptr, V::kNone, nullptr, kBothHosts,
      "the version and the port's credits",
      "Print the version and the port's credits.",
@@ -234,6 +264,23 @@ bool options_parse(int argc, char** argv, Options& options, std::vector<char*>& 
             error = arg + " " + error;
             return false;
         }
+    }
+    if (options.json && options.verify.empty()) {
+        error = "--json goes with --verify";
+        return false;
+    }
+    // A check of a run takes everything from the run and writes nothing.
+    if (!options.verify.empty() &&
+        (!options.script.empty() || !options.record_input.empty() || !options.wav.empty() ||
+         !options.beeper_log.empty() || !options.timing_log.empty() || !options.records.empty() ||
+         options.replay || program.size() > 1)) {
+        error = "--verify takes no other option but --json (the run gives the rest)";
+        return false;
+    }
+    if (options.replay && (options.headless || !options.script.empty() || !options.record_input.empty() ||
+                           program.size() > 1)) {
+        error = "--replay plays in the window and takes no script, recording or game argument (the run gives them)";
+        return false;
     }
     // Only the headless host plays scripts: said here, so that a build
     // without a window says it too.

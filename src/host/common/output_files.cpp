@@ -4,8 +4,27 @@
 
 #include "host/common/beeper_log.h"
 #include "host/common/run.h"
+#include "records/record_file.h"
+#include "shell/command_line.h"
 
 namespace host {
+
+namespace {
+
+// What a replay of this session needs besides its input.
+RunSetup run_setup_for(const std::vector<std::string>& program_args, machine::TimerClock clock) {
+    std::vector<std::string> args = program_args;
+    std::vector<char*> argv{const_cast<char*>("quindel")};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    RunSetup setup;
+    setup.program = run_program_name();
+    setup.sensitivity = command_line_read(int(argv.size() - 1), argv.data()).mouse_sensitivity;
+    setup.timer_clock = clock;
+    return setup;
+}
+
+}  // namespace
 
 OutputFiles::OutputFiles(const Options& options, bool sound_card)
     : options_(options), timer_hz_(machine::timer_clock_hz_for(options.timer_clock)), sound_card_(sound_card) {}
@@ -24,9 +43,10 @@ void OutputFiles::open(const std::vector<std::string>& program_args) {
     if (!options_.record_input.empty()) {
         input_script_.open(options_.record_input, std::ios::binary | std::ios::trunc);
         if (!input_script_) throw HostExit(2, options_.record_input + ": cannot write the input record");
-        recorder_ = std::make_unique<InputRecorder>(input_script_);
-        recorder_->header(program_args, options_.timer_clock == machine::TimerClock::k1_9968MHz);
     }
+    recorder_ = std::make_unique<InputRecorder>(run_setup_for(program_args, options_.timer_clock),
+                                                input_script_.is_open() ? &input_script_ : nullptr,
+                                                !records_replaying());
     if (!options_.timing_log.empty()) {
         timing_ = std::fopen(options_.timing_log.c_str(), "w");
         if (!timing_) throw HostExit(2, options_.timing_log + ": cannot write the timing log");
@@ -75,6 +95,8 @@ void OutputFiles::close(std::uint64_t last) {
     if (recorder_) {
         recorder_->finish(last);
         recorder_.reset();
+    }
+    if (input_script_.is_open()) {
         input_script_.close();
         if (!input_script_) failed(options_.record_input + ": cannot write the input record");
     }

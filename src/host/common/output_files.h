@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/input_recorder.h"
 #include "host/common/script.h"
 #include "host/common/options.h"
 #include "machine/beeper.h"
@@ -41,7 +42,8 @@ public:
     const std::vector<float>& sound_until(machine::Clocks until);
     std::uint32_t timer_hz() const { return timer_hz_; }
 
-    // The recording of the input, or null without --record-input.
+    // The recording of the session (to the --record-input file, if any,
+    // and the kept record run); there from open() to close().
     InputRecorder* recorder() { return recorder_.get(); }
     // The timing log, or null without --timing-log.
     std::FILE* timing_log() { return timing_; }

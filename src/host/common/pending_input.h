@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/common/input_recorder.h"
 #include "host/common/script.h"
 
 namespace host {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -15,6 +16,7 @@ enum class Command {
     kWait,        // number: retraces
     kWaitText,    // text
     kMove,        // number, number2
+    kPath,        // path: one retrace's motion each, a retrace apiece
     kPress,       // buttons
     kRelease,     // buttons
     kKey,         // number: key code
@@ -31,6 +33,7 @@ struct ScriptLine {
     long long number = 0;
     long long number2 = 0;
     std::string text;
+    std::vector<std::pair<int, int>> path;  // kPath: DX, DY of each retrace
 };
 
 struct Script {
@@ -70,15 +73,14 @@ struct RetraceInput {
     std::vector<Capture> captures;
 };
 
-// --record-input: each retrace's input is written at that retrace, so
-// `quindel --headless --script FILE` feeds the machine the same input at the
-// same retraces and the run comes out the same.
-class InputRecorder {
+// Writes each retrace's input as script lines, so that `quindel --headless
+// --script FILE` feeds the machine the same input at the same retraces and
+// the run comes out the same. Runs of retraces that only move the mouse
+// become `path` lines, a few characters a retrace.
+class ScriptWriter {
 public:
-    explicit InputRecorder(std::ostream& out) : out_(out) {}
+    explicit ScriptWriter(std::ostream& out) : out_(out) {}
 
-    // Comment lines at the top: how the game was started, how to replay.
-    void header(const std::vector<std::string>& program_args, bool slow_timer_clock);
     // The input given before retrace `number` (1 for the first of the run).
     void retrace(std::uint64_t number, const RetraceInput& input);
     // The run ended after retrace `last`: the script waits past it, so a
@@ -88,12 +90,16 @@ public:
 private:
     void wait_for(std::uint64_t number);
     void wait_lines(std::uint64_t retraces);
+    void path_add(std::uint64_t number, int dx, int dy);
+    void path_flush();
 
     std::ostream& out_;
     std::uint64_t at_ = 1;  // the retrace the script stands before
     std::uint8_t buttons_ = 0;
     bool shift_ = false;
     bool quit_ = false;
+    std::uint64_t path_start_ = 0;  // the retrace of the path's first item
+    std::vector<std::pair<int, int>> path_;  // not written yet
 };
 
 }  // namespace host

@@ -49,6 +49,23 @@ int buttons_of(const std::string& word, bool allow_all) {
     return 0;
 }
 
+// Items of one path line: a second of motion and then some.
+constexpr std::size_t kMaxPathItems = 256;
+constexpr long long kMaxMotion = 1'000'000;
+
+// Each word DX or DX,DY: one retrace's motion.
+bool path_parse(const std::vector<std::string>& words, std::vector<std::pair<int, int>>& path) {
+    for (const std::string& w : words) {
+        const auto comma = w.find(',');
+        long long dx = 0, dy = 0;
+        if (!parse_number(w.substr(0, comma), -kMaxMotion, kMaxMotion, dx)) return false;
+        if (comma != std::string::npos && !parse_number(w.substr(comma + 1), -kMaxMotion, kMaxMotion, dy))
+            return false;
+        path.emplace_back(int(dx), int(dy));
+    }
+    return true;
+}
+
 // Far more than any script needs; a longer input (an endless source) is
 // refused before it fills the memory.
 constexpr std::size_t kMaxScriptBytes = std::size_t(64) << 20;
@@ -155,6 +172,11 @@ bool script_parse(const std::string& source, const std::string& path, Script& sc
                 !parse_number(words[0], -1'000'000, 1'000'000, cmd.number) ||
                 (words.size() == 2 && !parse_number(words[1], -1'000'000, 1'000'000, cmd.number2)))
                 return fail("move needs DX and an optional DY, whole numbers of counts");
+        } else if (word == "path") {
+            cmd.command = Command::kPath;
+            if (words.empty() || words.size() > kMaxPathItems || !path_parse(words, cmd.path))
+                return fail("path needs 1 to " + std::to_string(kMaxPathItems) +
+                            " motions DX or DX,DY, whole numbers of counts");
         } else if (word == "press" || word == "release") {
             cmd.command = word == "press" ? Command::kPress : Command::kRelease;
             if (words.size() != 1 || !(cmd.number = buttons_of(words[0], word == "release")))

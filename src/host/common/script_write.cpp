@@ -1,4 +1,4 @@
-// Writing scripts: the input recorder.
+// Writing scripts: each retrace's input as the lines that give it again.
 #include <algorithm>
 
 #include "host/common/script.h"
@@ -9,6 +9,11 @@ namespace {
 // The largest numbers one script line takes.
 constexpr std::uint64_t kMaxWait = 100'000'000;
 constexpr int kMaxMove = 1'000'000;
+// Items of one path line as written: short lines, for a person's eye.
+constexpr std::size_t kPathLineItems = 48;
+// Still retraces inside a path cost two characters each as "0" items; a
+// longer stillness ends the path and becomes a wait.
+constexpr std::uint64_t kPathStillGap = 3;
 
 const char* command_word(Command command) {
     switch (command) {
@@ -27,20 +32,13 @@ std::string replay_name(const std::string& name) {
     return name.substr(0, dot) + "_replay" + name.substr(dot);
 }
 
-}  // namespace
-
-void InputRecorder::header(const std::vector<std::string>& program_args, bool slow_timer_clock) {
-    std::string command = "quindel --headless";
-    if (slow_timer_clock) command += " --timer-clock 1.9968";
-    command += " --script FILE";
-    for (const auto& a : program_args) command += " " + a;
-    out_ << "# quindel: a recorded game, one block of input per retrace\n"
-         << "# replay: " << command << "\n"
-         << "# (with the records the game started with, for the same run: --records FILE)\n";
-    out_.flush();
+bool fits_a_path(int dx, int dy) {
+    return dx >= -kMaxMove && dx <= kMaxMove && dy >= -kMaxMove && dy <= kMaxMove;
 }
 
-void InputRecorder::wait_lines(std::uint64_t retraces) {
+}  // namespace
+
+void ScriptWriter::wait_lines(std::uint64_t retraces) {
     while (retraces > 0) {
         const std::uint64_t n = std::min(retraces, kMaxWait);
         out_ << "wait " << n << '\n';
@@ -48,26 +46,52 @@ void InputRecorder::wait_lines(std::uint64_t retraces) {
     }
 }
 
-void InputRecorder::wait_for(std::uint64_t number) {
+void ScriptWriter::wait_for(std::uint64_t number) {
     if (number > at_) wait_lines(number - at_);
-    at_ = number;
+    at_ = std::max(at_, number);
 }
 
-void InputRecorder::retrace(std::uint64_t number, const RetraceInput& in) {
+void ScriptWriter::path_flush() {
+    if (path_.empty()) return;
+    out_ << "path";
+    for (const auto& [dx, dy] : path_) {
+        out_ << ' ' << dx;
+        if (dy != 0) out_ << ',' << dy;
+    }
+    out_ << '\n';
+    at_ = path_start_ + path_.size();
+    path_.clear();
+}
+
+void ScriptWriter::path_add(std::uint64_t number, int dx, int dy) {
+    if (!path_.empty()) {
+        const std::uint64_t end = path_start_ + path_.size();
+        if (number >= end && number - end <= kPathStillGap && path_.size() + (number - end) < kPathLineItems) {
+            path_.resize(path_.size() + (number - end), {0, 0});
+            path_.emplace_back(dx, dy);
+            return;
+        }
+        path_flush();
+    }
+    wait_for(number);
+    path_start_ = number;
+    path_.emplace_back(dx, dy);
+}
+
+void ScriptWriter::retrace(std::uint64_t number, const RetraceInput& in) {
+    const bool moved = in.dx != 0 || in.dy != 0;
     const bool buttons_changed = in.buttons != buttons_;
     const bool shift_changed = in.shift != shift_;
     const bool quit_begins = in.quit && !quit_;
-    if (in.dx == 0 && in.dy == 0 && !buttons_changed && !shift_changed && in.keys.empty() &&
-        !quit_begins && in.captures.empty())
+    const bool others = buttons_changed || shift_changed || !in.keys.empty() || quit_begins ||
+                        !in.captures.empty() || (moved && !fits_a_path(in.dx, in.dy));
+    if (!moved && !others) return;
+    if (!others) {
+        path_add(number, in.dx, in.dy);
         return;
-    wait_for(number);
-    for (int dx = in.dx, dy = in.dy; dx != 0 || dy != 0;) {
-        const int step_x = std::clamp(dx, -kMaxMove, kMaxMove);
-        const int step_y = std::clamp(dy, -kMaxMove, kMaxMove);
-        out_ << "move " << step_x << ' ' << step_y << '\n';
-        dx -= step_x;
-        dy -= step_y;
     }
+    path_flush();
+    wait_for(number);
     static constexpr struct {
         std::uint8_t bit;
         const char* name;
@@ -94,10 +118,22 @@ void InputRecorder::retrace(std::uint64_t number, const RetraceInput& in) {
         out_ << command_word(capture.command) << ' ' << replay_name(capture.name) << '\n';
     if (quit_begins) out_ << "quit\n";
     quit_ = quit_ || in.quit;
+    if (moved && fits_a_path(in.dx, in.dy)) {
+        path_add(number, in.dx, in.dy);
+    } else {
+        for (int dx = in.dx, dy = in.dy; dx != 0 || dy != 0;) {
+            const int step_x = std::clamp(dx, -kMaxMove, kMaxMove);
+            const int step_y = std::clamp(dy, -kMaxMove, kMaxMove);
+            out_ << "move " << step_x << ' ' << step_y << '\n';
+            dx -= step_x;
+            dy -= step_y;
+        }
+    }
     out_.flush();
 }
 
-void InputRecorder::finish(std::uint64_t last) {
+void ScriptWriter::finish(std::uint64_t last) {
+    path_flush();
     wait_lines(at_ <= last ? last + 1 - at_ : 1);
     out_.flush();
 }

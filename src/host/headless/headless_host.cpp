@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/common/attempt_watch.h"
 #include "host/common/output_files.h"
 #include "host/common/quit.h"
 #include "host/common/run.h"
@@ -26,8 +27,8 @@ constexpr HostTraits kTraits{.name = "the headless host"};
 
 class HeadlessHost final : public Host {
 public:
-    HeadlessHost(const Options& options, const std::vector<char*>& program, Script script)
-        : script_(std::move(script)), program_args_(program_args(program)), files_(options, false) {}
+    HeadlessHost(const Options& options, const std::vector<char*>& program, Script script, AttemptWatch* watch)
+        : script_(std::move(script)), program_args_(program_args(program)), files_(options, false), watch_(watch) {}
 
     void open_outputs() override { files_.open(program_args_); }
 
@@ -35,6 +36,7 @@ public:
         files_.sound_until(machine::now());
         ++retrace_;  // the number of the retrace about to come
         run_script();
+        if (watch_) watch_->look();
         if (InputRecorder* recorder = files_.recorder()) {
             played_.quit = quit_.asked();
             played_.buttons = machine::mouse_buttons_pending();
@@ -48,6 +50,7 @@ public:
     void wait_until(machine::Clocks) override {}
 
     void finish() override {
+        if (watch_) watch_->look();
         files_.sound_until(machine::now() + machine::retrace_period());
         files_.close(machine::retraces());
     }
@@ -102,6 +105,17 @@ private:
                 played_.dx += static_cast<int>(line.number);
                 played_.dy += static_cast<int>(line.number2);
                 break;
+            case Command::kPath:
+                // One item a retrace; past the last, the next line runs.
+                if (path_at_ < line.path.size()) {
+                    const auto [dx, dy] = line.path[path_at_++];
+                    machine::mouse_motion_add(dx, dy);
+                    played_.dx += dx;
+                    played_.dy += dy;
+                    return;
+                }
+                path_at_ = 0;
+                break;
             case Command::kPress:
                 machine::mouse_buttons_set(machine::mouse_buttons_pending() | line.number);
                 break;
@@ -146,6 +160,7 @@ private:
     Script script_;
     std::vector<std::string> program_args_;
     std::size_t pc_ = 0;
+    std::size_t path_at_ = 0;  // the next item of the path line at pc_
     bool waiting_ = false;
     std::uint64_t retrace_ = 0;
     std::uint64_t resume_at_ = 0;
@@ -153,6 +168,7 @@ private:
     bool shift_ = false;     // as the script left it
     RetraceInput played_;    // since the last retrace
     OutputFiles files_;
+    AttemptWatch* watch_;  // for a replay that checks a run
 };
 
 }  // namespace
@@ -162,7 +178,14 @@ int run_headless(const Options& options, std::vector<char*>& program) {
         Script script;
         std::string error;
         if (!options.script.empty() && !script_load(options.script, script, error)) throw HostExit(2, error);
-        return std::make_unique<HeadlessHost>(options, program, std::move(script));
+        return std::make_unique<HeadlessHost>(options, program, std::move(script), nullptr);
+    });
+}
+
+int run_headless_script(const Options& options, std::vector<char*>& program, const Script& script,
+                        AttemptWatch& watch) {
+    return run_under_host(options, kTraits, program, quindel_main, [&]() -> std::unique_ptr<Host> {
+        return std::make_unique<HeadlessHost>(options, program, script, &watch);
     });
 }
 

@@ -64,7 +64,9 @@ void SdlHost::open_outputs() {
                      "# (wall_ns: after the frame drawn since retrace N-1 was shown, before the sleep;\n"
                      "#  woke_ns: when the sleep ended)\n"
                      "# input N wall_ns: a button went down at wall_ns and reaches the program at retrace N\n"
-                     "# audio-device FRAMES RATE: the sound card's own buffer\n",
+                     "# audio-device FRAMES RATE: the sound card's own buffer\n"
+                     "# present surface | present renderer NAME: how frames reach the display (surface:\n"
+                     "#  only the changed rows, written into the window's own pixels)\n",
                      static_cast<long long>(started_), pacer_.timer_hz());
 }
 
@@ -135,8 +137,7 @@ void SdlHost::before_retrace(machine::Clocks due) {
     bool presented = false;
     if (win_.window && !hurry && !display_lost_) {
         window_compose();
-        presented = win_.needs_present;
-        window_present();
+        presented = window_present();
     }
     const WallNs shown = wall_now();
     if (audio_.open_pending && !hurry) {

@@ -43,23 +43,27 @@ bool renderer_is_software_gl(SDL_Renderer* renderer) {
 
 }  // namespace
 
-SDL_Renderer* renderer_open(SDL_Window* window, bool vsync) {
+SDL_Renderer* renderer_open_accelerated(SDL_Window* window, bool vsync) {
     // SDL_RENDER_DRIVER still chooses any renderer.
     const bool chosen = std::getenv("SDL_RENDER_DRIVER") != nullptr;
-    SDL_Renderer* renderer = nullptr;
-    if (chosen || !x_server_lacks_direct_rendering(window)) {
-        renderer = SDL_CreateRenderer(window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-        if (renderer && !chosen && renderer_is_software_gl(renderer)) {
-            SDL_DestroyRenderer(renderer);
-            renderer = nullptr;
-        }
-    }
-    if (!renderer) {
-        // Straight to the window, not through OpenGL again.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!chosen && x_server_lacks_direct_rendering(window)) return nullptr;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (renderer && !chosen && renderer_is_software_gl(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
     }
     return renderer;
+}
+
+void window_surface_direct() {
+    // Straight to the window, not through OpenGL again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+SDL_Renderer* renderer_open(SDL_Window* window, bool vsync) {
+    if (SDL_Renderer* renderer = renderer_open_accelerated(window, vsync)) return renderer;
+    window_surface_direct();
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 }  // namespace host::sdl

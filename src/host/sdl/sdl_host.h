@@ -31,8 +31,13 @@ WallNs wall_now();
 struct Window {
     SDL_Window* window = nullptr;
     void* x_display = nullptr;  // its Xlib display (a Display*), on X
+    // Where a graphics card draws, frames go through its renderer; else
+    // (renderer null) the host writes them into the window's own surface.
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    SDL_Surface* surface = nullptr;
+    std::vector<SDL_Rect> changed;        // what of `surface` is new since the last present
+    std::vector<std::uint32_t> scratch;  // rows on their way to a surface of another format
     // --scale fit: the screen at a whole scale, drawn smoothly to its size.
     SDL_Texture* prescaled = nullptr;
     int prescale = 0;  // the whole scale of `prescaled`
@@ -49,7 +54,7 @@ struct Window {
     std::vector<std::uint32_t> frame;    // bands freshly composed
     std::vector<std::uint32_t> shown;    // what the texture holds
     ScreenWatch watch;                   // what `shown` was composed from
-    bool needs_present = true;           // shown picture changed or the window was exposed
+    bool needs_present = true;           // shown picture changed or the window was exposed (all of it)
 };
 
 struct Audio {
@@ -85,11 +90,13 @@ private:
     void window_open();
     void window_close();
     void window_compose();
-    void window_present();
+    // True when a frame went to the display.
+    bool window_present();
     int window_scale_choose();
     void window_icon();
     // Lays the screen out for the drawable's real size, when it changed.
     void window_layout(bool force = false);
+    void window_present_path(bool vsync);
     void window_toggle_fullscreen();
     void window_title();
     void mouse_hold(bool hold);

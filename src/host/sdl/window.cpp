@@ -16,6 +16,7 @@
 #include "host/sdl/renderer.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/window_icon.h"
+#include "host/sdl/window_surface.h"
 #include "host/sdl/x11_watch.h"
 #include "machine/video.h"
 #include "media/png_file.h"
@@ -96,23 +97,19 @@ void SdlHost::window_open() {
     win_.windowed = SDL_Rect{usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2, w, h};
 
     SDL_DisplayMode mode{};
-    win_.vsync = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(win_.window), &mode) == 0 &&
-                 mode.refresh_rate >= kVsyncMinHz;
-    win_.renderer = renderer_open(win_.window, win_.vsync);
-    if (!win_.renderer) cannot_open(SDL_GetError());
+    const bool vsync = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(win_.window), &mode) == 0 &&
+                       mode.refresh_rate >= kVsyncMinHz;
+    window_present_path(vsync);
     // Only now: a renderer may have made the window anew, without them.
     // Smaller, and the lettering's 16-dot glyphs lose rows: digits misread.
     SDL_SetWindowMinimumSize(win_.window, kW, kH);
     window_icon();
     if (win_.fullscreen && bare_x11(win_.window)) bare_x11_follow(win_.window, win_.windowed);
-    win_.texture = SDL_CreateTexture(win_.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
-    if (!win_.texture) cannot_open(SDL_GetError());
-    SDL_SetTextureScaleMode(win_.texture, SDL_ScaleModeNearest);
 
     win_.frame.assign(kW * kH, 0);
     win_.shown.assign(kW * kH, 0);
     win_.watch.forget();
-    SDL_UpdateTexture(win_.texture, nullptr, win_.shown.data(), kW * 4);
+    if (win_.texture) SDL_UpdateTexture(win_.texture, nullptr, win_.shown.data(), kW * 4);
     win_.needs_present = true;
     win_.mouse_held = false;
     win_.focused = false;
@@ -124,6 +121,30 @@ void SdlHost::window_open() {
     if (std::FILE* timing = files_.timing_log()) std::fprintf(timing, "window-open %lld\n", static_cast<long long>(wall_now()));
 }
 
+// A renderer where a graphics card draws (and for --scale fit, whose smooth
+// scaling is the renderer's); else the window surface, where a frame costs
+// only its changed rows. Named in the timing log.
+void SdlHost::window_present_path(bool vsync) {
+    const bool surface = !win_.fit && !(win_.renderer = renderer_open_accelerated(win_.window, vsync));
+    win_.vsync = false;
+    if (surface) {
+        window_surface_direct();
+        win_.surface = SDL_GetWindowSurface(win_.window);
+        if (!win_.surface) cannot_open(SDL_GetError());
+        if (std::FILE* timing = files_.timing_log()) std::fprintf(timing, "present surface\n");
+        return;
+    }
+    if (!win_.renderer) win_.renderer = renderer_open(win_.window, vsync);
+    if (!win_.renderer) cannot_open(SDL_GetError());
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(win_.renderer, &info);
+    win_.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (std::FILE* timing = files_.timing_log()) std::fprintf(timing, "present renderer %s\n", info.name);
+    win_.texture = SDL_CreateTexture(win_.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
+    if (!win_.texture) cannot_open(SDL_GetError());
+    SDL_SetTextureScaleMode(win_.texture, SDL_ScaleModeNearest);
+}
+
 void SdlHost::window_close() {
     if (!win_.window) return;
     // On a lost display, destroying the window would wait forever for the
@@ -131,10 +152,12 @@ void SdlHost::window_close() {
     if (!display_check()) {
         mouse_hold(false);
         if (win_.prescaled) SDL_DestroyTexture(win_.prescaled);
-        SDL_DestroyTexture(win_.texture);
-        SDL_DestroyRenderer(win_.renderer);
+        if (win_.texture) SDL_DestroyTexture(win_.texture);
+        if (win_.renderer) SDL_DestroyRenderer(win_.renderer);
         SDL_DestroyWindow(win_.window);
     }
+    win_.surface = nullptr;
+    win_.changed.clear();
     win_.prescaled = nullptr;
     win_.prescale = 0;
     win_.texture = nullptr;
@@ -165,15 +188,38 @@ void SdlHost::window_compose() {
         },
         [&](int first, int end) {
             const int y = first * machine::kBandLines;
-            const SDL_Rect rect{0, y, kW, (end - first) * machine::kBandLines};
+            const int lines = (end - first) * machine::kBandLines;
+            if (win_.surface) {
+                const SDL_Rect rect = surface_paint_rows(win_.surface, win_.screen, win_.shown.data(), y, lines, win_.scratch);
+                if (rect.w > 0) win_.changed.push_back(rect);
+                return;
+            }
+            const SDL_Rect rect{0, y, kW, lines};
             SDL_UpdateTexture(win_.texture, &rect, win_.shown.data() + std::size_t(y) * kW, kW * 4);
             win_.needs_present = true;
         });
 }
 
-void SdlHost::window_present() {
+bool SdlHost::window_present() {
     window_layout();
-    if (!win_.needs_present) return;
+    if (win_.surface) {
+        // Only the changed rows go to the display; all of it when exposed.
+        const bool all = win_.needs_present;
+        const bool any = all || !win_.changed.empty();
+        const int sent = all   ? SDL_UpdateWindowSurface(win_.window)
+                         : any ? SDL_UpdateWindowSurfaceRects(win_.window, win_.changed.data(), int(win_.changed.size()))
+                               : 0;
+        // SDL drops the surface when the window changes under it (going
+        // fullscreen, a size not yet seen): a new one, painted whole.
+        if (sent != 0) {
+            window_layout(true);
+            SDL_UpdateWindowSurface(win_.window);
+        }
+        win_.changed.clear();
+        win_.needs_present = false;
+        return any;
+    }
+    if (!win_.needs_present) return false;
     SDL_SetRenderDrawColor(win_.renderer, 0, 0, 0, 255);
     SDL_RenderClear(win_.renderer);
     const SDL_Rect dst{win_.screen.x, win_.screen.y, win_.screen.w, win_.screen.h};
@@ -189,6 +235,7 @@ void SdlHost::window_present() {
     SDL_RenderCopy(win_.renderer, shown, nullptr, &dst);
     SDL_RenderPresent(win_.renderer);
     win_.needs_present = false;
+    return true;
 }
 
 int SdlHost::window_scale_choose() {
@@ -214,7 +261,7 @@ void SdlHost::window_icon() {
 void SdlHost::window_layout(bool force) {
     int w = 0;
     int h = 0;
-    if (SDL_GetRendererOutputSize(win_.renderer, &w, &h) != 0) SDL_GetWindowSize(win_.window, &w, &h);
+    if (!win_.renderer || SDL_GetRendererOutputSize(win_.renderer, &w, &h) != 0) SDL_GetWindowSize(win_.window, &w, &h);
     if (!force && w == win_.out_w && h == win_.out_h) return;
     win_.out_w = w;
     win_.out_h = h;
@@ -228,6 +275,12 @@ void SdlHost::window_layout(bool force) {
     if (w > 0 && ww > 0 && w != ww) {
         window_input_.scale_screen.w = win_.screen.w * ww / w;
         window_input_.scale_screen.h = win_.screen.h * wh / h;
+    }
+    if (!win_.renderer) {
+        // A new size is a new surface, painted whole.
+        win_.surface = SDL_GetWindowSurface(win_.window);
+        win_.changed.clear();
+        if (win_.surface) surface_paint_all(win_.surface, win_.screen, win_.shown.data(), win_.scratch);
     }
     if (win_.fit) {
         SDL_RendererInfo info{};

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/common/layout.h"
+#include "host/real_time/layout.h"
 
 namespace host::sdl {
 

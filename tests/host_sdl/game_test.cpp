@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "media/png_file.h"
+#include "records/record_file.h"
 #include "support/folders.h"
 #include "support/launch.h"
 #include "support/walk.h"
@@ -70,6 +71,20 @@ TEST_F(Window, RecordedAttemptReplaysHeadlessToTheSameScreensAndRecords) {
         EXPECT_TRUE(a.rgb == b.rgb) << name << " differs from its replay";
     }
     EXPECT_EQ(shots, 3);
+
+    // The window kept the record attempt as a run: it verifies to the
+    // record file's RECORD(20).
+    std::uint16_t table[12] = {};
+    record_text_parse(read_file(window.home_records()), table);
+    const Outcome checked =
+        headless.run({"--verify", (window.home() / ".local/share/quindel/quindel.run").string(), "--json"});
+    EXPECT_EQ(checked.status, 0) << checked.err << checked.out;
+    EXPECT_NE(checked.out.find("\"record\": {\"ticks\": " + std::to_string(table[3]) + ","), std::string::npos)
+        << checked.out;
+    // The recording takes screenshots again when replayed: not a run.
+    const Outcome recording = headless.run({"--verify", (window / "attempt.script").string()});
+    EXPECT_EQ(recording.status, 2);
+    EXPECT_NE(recording.err.find("a run writes no files"), std::string::npos) << recording.err;
 }
 
 }  // namespace

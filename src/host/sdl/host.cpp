@@ -35,9 +35,10 @@ WallNs wall_now() {
     return static_cast<WallNs>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-SdlHost::SdlHost(const Options& options, std::vector<std::string> program_args)
+SdlHost::SdlHost(const Options& options, std::vector<std::string> program_args, const Script* replay)
     : options_(options),
       program_args_(std::move(program_args)),
+      replay_(replay ? std::make_unique<RunPlayer>(*replay) : nullptr),
       pacer_(machine::timer_clock_hz_for(options.timer_clock)),
       files_(options, !options.mute) {
     started_ = wall_now();
@@ -160,7 +161,14 @@ void SdlHost::before_retrace(machine::Clocks due) {
 
     display_check();
     const std::uint64_t retrace = machine::retraces() + 1;
-    input_.deliver(retrace, quit_.asked(), files_.recorder());
+    if (replay_) {
+        // A replay plays the run's input; the player's mouse and keys only
+        // stop it (ESC, closing the window).
+        input_ = PendingInput{};
+        if (!replay_->before_retrace()) quit_.ask();
+    } else {
+        input_.deliver(retrace, quit_.asked(), files_.recorder());
+    }
     quit_.before_retrace();
     if (std::FILE* timing = files_.timing_log()) {
         if (press_wall_ != 0)
@@ -191,12 +199,12 @@ void SdlHost::timing_line(machine::Clocks due, WallNs due_wall, WallNs woke, boo
                  static_cast<unsigned long long>(pacer_.resyncs()), static_cast<long long>(woke));
 }
 
-int run(const Options& options, std::vector<char*>& program, Entry entry) {
+int run(const Options& options, std::vector<char*>& program, Entry entry, const Script* replay) {
     // SIGINT stays the game's (it ignores Ctrl-C while it runs); SIGTERM and
     // SIGHUP become the quit request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     return run_under_host(options, kTraits, program, entry, [&]() -> std::unique_ptr<Host> {
-        return std::make_unique<SdlHost>(options, program_args(program));
+        return std::make_unique<SdlHost>(options, program_args(program), replay);
     });
 }
 

@@ -70,6 +70,10 @@ void SdlHost::handle_key(const SDL_KeyboardEvent& key) {
     if (sym == SDLK_LSHIFT) input_.shift(ShiftKey::kLeft, down);
     if (sym == SDLK_RSHIFT) input_.shift(ShiftKey::kRight, down);
     if (!down) return;
+    if (replay_ && sym == SDLK_ESCAPE) {
+        quit_.ask();
+        return;
+    }
     if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT)) {
         if (!key.repeat) window_toggle_fullscreen();
         return;

@@ -16,6 +16,7 @@
 #include "host/common/pending_input.h"
 #include "host/common/quit.h"
 #include "host/common/run.h"
+#include "host/common/run_player.h"
 #include "host/real_time/screen_watch.h"
 #include "host/desktop/sound_feed.h"
 #include "host/common/options.h"
@@ -24,7 +25,8 @@
 namespace host::sdl {
 
 // Runs `entry` under the SDL host and returns the process's exit status.
-int run(const Options& options, std::vector<char*>& program, Entry entry);
+// With `replay`, the game plays that run's input, not the player's.
+int run(const Options& options, std::vector<char*>& program, Entry entry, const Script* replay = nullptr);
 
 WallNs wall_now();
 
@@ -75,7 +77,7 @@ struct WindowInput {
 
 class SdlHost final : public Host {
 public:
-    SdlHost(const Options& options, std::vector<std::string> program_args);
+    SdlHost(const Options& options, std::vector<std::string> program_args, const Script* replay = nullptr);
     ~SdlHost() override;
 
     void open_outputs() override;
@@ -127,6 +129,7 @@ private:
     Audio audio_;
     WindowInput window_input_;
     PendingInput input_;
+    std::unique_ptr<RunPlayer> replay_;  // --replay: the run's input in place of the player's
     OutputFiles files_;
     QuitRequest quit_;
     WallNs started_ = 0;

@@ -319,6 +319,10 @@ void SdlHost::window_toggle_fullscreen() {
 }
 
 void SdlHost::window_title() {
+    if (replay_) {
+        SDL_SetWindowTitle(win_.window, "Quindel - replay of a run (ESC stops it)");
+        return;
+    }
     SDL_SetWindowTitle(win_.window, win_.mouse_held ? "Quindel - the game has the mouse (Ctrl+F10 frees it)"
                                                     : "Quindel - click in the window to play");
 }

@@ -1,0 +1,58 @@
+#include "host/common/run_player.h"
+
+#include "host/common/run_file.h"
+#include "host/common/text_dump.h"
+#include "machine/input.h"
+
+namespace host {
+
+bool RunPlayer::before_retrace() {
+    ++retrace_;
+    while (!over_ && pc_ < script_.lines.size()) {
+        const ScriptLine& line = script_.lines[pc_];
+        switch (line.command) {
+        case Command::kWait:
+        case Command::kWaitText:
+            if (!waiting_) {
+                waiting_ = true;
+                resume_at_ = retrace_ + (line.command == Command::kWait ? std::uint64_t(line.number)
+                                                                         : kRunWaitTextRetraces);
+            }
+            if (line.command == Command::kWaitText && text_screen_contains(line.text)) {
+                waiting_ = false;
+                break;
+            }
+            if (retrace_ < resume_at_) return !quit_;
+            waiting_ = false;
+            // A text that never came: the run does not fit this game.
+            if (line.command == Command::kWaitText) over_ = true;
+            break;
+        case Command::kMove:
+            machine::mouse_motion_add(static_cast<int>(line.number), static_cast<int>(line.number2));
+            break;
+        case Command::kPath:
+            if (path_at_ < line.path.size()) {
+                const auto [dx, dy] = line.path[path_at_++];
+                machine::mouse_motion_add(dx, dy);
+                return !quit_;
+            }
+            path_at_ = 0;
+            break;
+        case Command::kPress:
+            machine::mouse_buttons_set(machine::mouse_buttons_pending() | line.number);
+            break;
+        case Command::kRelease:
+            machine::mouse_buttons_set(machine::mouse_buttons_pending() & ~line.number);
+            break;
+        case Command::kKey: machine::key_type(static_cast<std::uint16_t>(line.number)); break;
+        case Command::kShift: machine::shift_set(line.number != 0); break;
+        case Command::kQuit: quit_ = true; break;
+        default: break;  // what writes files is not in a run
+        }
+        ++pc_;
+    }
+    over_ = true;
+    return false;
+}
+
+}  // namespace host

@@ -65,6 +65,10 @@ struct Audio {
     // The card opens once the first frame is shown, before that frame's
     // retrace's sound is made: no sound is made before it.
     bool open_pending = false;
+    // While the beeper rests, once the queue has played out, the card's
+    // callback is held: the sound server then has no stream to mix.
+    bool held = false;
+    std::uint64_t sound_end = 0;  // the queue's position just past the last sound
 };
 
 // The window's side of the input: how its mouse motion becomes counts.
@@ -107,6 +111,7 @@ private:
     void audio_open();
     void audio_close();
     void audio_produce(machine::Clocks until);
+    void audio_hold(bool hold);
     static void SDLCALL audio_callback(void* self, Uint8* stream, int len);
 
     // input.cpp

@@ -1,7 +1,10 @@
 // The beeper through the sound card: 48 kHz mono, a 512-frame device buffer
 // and as little queued ahead of it as the card's pulls allow (SoundFeed).
 // The game's thread renders each retrace's sound a retrace ahead; the
-// card's thread takes it from the queue.
+// card's thread takes it from the queue. In the beeper's rests the card is
+// held, so that silence costs the sound server nothing.
+#include <cmath>
+
 #include "host/common/volume.h"
 #include "host/sdl/sdl_host.h"
 
@@ -9,6 +12,18 @@ namespace host::sdl {
 namespace {
 
 constexpr int kDeviceFrames = 512;
+// Below a 16-bit card's least step: the speaker's rest, however long the
+// level takes to settle after a sound.
+constexpr float kRestLevel = 1.0f / 65536;
+// Only a rest this long holds the card (a second): the short ones between
+// a run's steps keep it playing.
+constexpr int kRestBeforeHold = 56;
+
+bool at_rest(const std::vector<float>& samples) {
+    for (const float s : samples)
+        if (std::fabs(s) > kRestLevel) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -47,21 +62,68 @@ void SdlHost::audio_open() {
 
 void SdlHost::audio_close() {
     if (!audio_.device) return;
+    // (Closing waits for the card's thread, which a hold keeps waiting.)
+    audio_hold(false, 0);
     SDL_CloseAudioDevice(audio_.device);
     audio_.device = 0;
     audio_.feed.stop();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// A rest is a retrace whose sound stays at the rest level. Once a rest has
+// lasted a second and the card has taken the last sound before it, its
+// callback is held (SDL's pause would keep the stream going with silence)
+// and the rest goes nowhere; the retrace whose sound ends the rest lets it
+// go once that sound is queued, behind a cushion of rest: the sound comes
+// no later than it always has, and the card plays nothing that the WAV
+// file lacks.
 void SdlHost::audio_produce(machine::Clocks until) {
     const std::vector<float>& made = files_.sound_until(until);
+    AudioQueue* queue = audio_.feed.queue();
+    const bool rest = queue && at_rest(made);
+    if (audio_.held && rest) return;
+    // Queued before the card is let go: it finds the sound there at once.
+    if (audio_.held) rest_settle();
+    const std::uint64_t sound_from = queue ? queue->written() : 0;
     if (audio_.card_gain == 1.0f) {
         audio_.feed.feed(made);
-        return;
+    } else {
+        audio_.for_card = made;
+        volume_apply(audio_.for_card, audio_.card_gain);
+        audio_.feed.feed(audio_.for_card);
     }
-    audio_.for_card = made;
-    volume_apply(audio_.for_card, audio_.card_gain);
-    audio_.feed.feed(audio_.for_card);
+    audio_hold(false, sound_from);
+    if (!queue || made.empty()) return;
+    audio_.rest_retraces = rest ? audio_.rest_retraces + 1 : 0;
+    if (!rest) audio_.sound_end = queue->written();
+    else if (queue->reads() > 0 && queue->consumed() >= audio_.sound_end && audio_.rest_retraces >= kRestBeforeHold)
+        audio_hold(true, queue->written());
+}
+
+// What the queue held of the rest when the card stopped is rest too; the
+// sound that ends it comes behind a cushion of it, as deep as the card's
+// first pulls (it refills its own buffer at once, two device buffers more
+// than it takes in steady play) and then one retrace. (The card's thread
+// is held meanwhile, so this thread may read.)
+void SdlHost::rest_settle() {
+    AudioQueue* q = audio_.feed.queue();
+    if (!q) return;
+    const std::size_t keep = SoundFeed::kCushion + 2 * kDeviceFrames;
+    const std::size_t depth = q->depth();
+    audio_.for_card.assign(depth > keep ? depth - keep : keep - depth, 0.0f);
+    if (depth > keep) q->read(audio_.for_card.data(), audio_.for_card.size());
+    else q->write(audio_.for_card.data(), audio_.for_card.size());
+}
+
+void SdlHost::audio_hold(bool hold, std::uint64_t queued) {
+    if (!audio_.device || audio_.held == hold) return;
+    if (hold) SDL_LockAudioDevice(audio_.device);
+    else SDL_UnlockAudioDevice(audio_.device);
+    audio_.held = hold;
+    if (std::FILE* timing = files_.timing_log())
+        std::fprintf(timing, "audio-%s %llu %lld %llu\n", hold ? "hold" : "resume",
+                     static_cast<unsigned long long>(machine::retraces() + 1), static_cast<long long>(wall_now()),
+                     static_cast<unsigned long long>(queued));
 }
 
 }  // namespace host::sdl

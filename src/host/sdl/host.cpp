@@ -66,6 +66,9 @@ void SdlHost::open_outputs() {
                      "#  woke_ns: when the sleep ended)\n"
                      "# input N wall_ns: a button went down at wall_ns and reaches the program at retrace N\n"
                      "# audio-device FRAMES RATE: the sound card's own buffer\n"
+                     "# audio-hold N wall_ns queued | audio-resume N wall_ns from: the card held in the\n"
+                     "#  beeper's rest (queued: samples written so far), and let go with the sound that\n"
+                     "#  ends it queued (from: the queue's position of its first sample)\n"
                      "# present surface | present renderer NAME: how frames reach the display (surface:\n"
                      "#  only the changed rows, written into the window's own pixels)\n",
                      static_cast<long long>(started_), pacer_.timer_hz());

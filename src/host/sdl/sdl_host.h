@@ -67,6 +67,11 @@ struct Audio {
     // The card opens once the first frame is shown, before that frame's
     // retrace's sound is made: no sound is made before it.
     bool open_pending = false;
+    // While the beeper rests, once the queue has played out, the card's
+    // callback is held: the sound server then has no stream to mix.
+    bool held = false;
+    std::uint64_t sound_end = 0;  // the queue's position just past the last sound
+    int rest_retraces = 0;        // retraces of rest since that sound
 };
 
 // The window's side of the input: how its mouse motion becomes counts.
@@ -109,6 +114,9 @@ private:
     void audio_open();
     void audio_close();
     void audio_produce(machine::Clocks until);
+    // `queued`: the queue's position logged with it.
+    void audio_hold(bool hold, std::uint64_t queued);
+    void rest_settle();
     static void SDLCALL audio_callback(void* self, Uint8* stream, int len);
 
     // input.cpp

@@ -42,6 +42,25 @@ TEST_F(HostInput, AClickOrShiftTapBetweenTwoRetracesIsSeenDownOnceNotLost) {
     EXPECT_FALSE(shift_seen());
 }
 
+TEST_F(HostInput, AScriptsPressAndReleaseBeforeOneWaitCancelOut) {
+    // A script's input is what stands at the next retrace: a tap before one
+    // wait is not seen, and what is held stays held.
+    PendingInput input(PendingInput::Mode::kLevels);
+    input.button(machine::kButtonLeft | machine::kButtonRight, true);
+    input.button(machine::kButtonRight, false);
+    input.shift(ShiftKey::kLeft, true);
+    input.shift(ShiftKey::kLeft, false);
+    std::ostringstream out;
+    host::InputRecorder recorder(out);
+    input.deliver(1, false, &recorder);
+    EXPECT_EQ(retrace().buttons, machine::kButtonLeft);
+    EXPECT_FALSE(shift_seen());
+    input.button(machine::kButtonLeft, false);
+    input.deliver(2, false, &recorder);
+    EXPECT_EQ(retrace().buttons, 0);
+    EXPECT_EQ(out.str(), "press left\nwait 1\nrelease left\n");
+}
+
 TEST_F(HostInput, MotionKeysAndHeldInputReachTheMachineAndTheRecording) {
     PendingInput input;
     std::ostringstream record;

@@ -12,9 +12,9 @@
 #include "host/common/run.h"
 #include "host/common/script.h"
 #include "host/common/text_dump.h"
+#include "host/desktop/screenshot.h"
 #include "host/host.h"
 #include "machine/video.h"
-#include "media/png_file.h"
 #include "shell/entry.h"
 
 namespace host {
@@ -116,12 +116,8 @@ private:
             case Command::kKey: input_.key(static_cast<std::uint16_t>(line.number)); break;
             case Command::kShift: input_.shift(ShiftKey::kLeft, line.number != 0); break;
             case Command::kScreenshot: {
-                std::vector<std::uint32_t> rgb(machine::kScreenWidth * machine::kScreenHeight);
-                machine::compose(rgb.data());
-                const std::string path = file_in_script_folder(line.text);
                 std::string error;
-                if (!media::png_write_rgb(path, rgb.data(), machine::kScreenWidth, machine::kScreenHeight,
-                                          &error))
+                if (!screenshot_write(file_in_script_folder(line.text), &error))
                     fault(line, "cannot write " + script_quote(line.text));
                 input_.capture({line.command, line.text});
                 break;

@@ -11,6 +11,7 @@
 
 #include <SDL_syswm.h>
 
+#include "host/desktop/screenshot.h"
 #include "host/desktop/user_dirs.h"
 #include "host/sdl/bare_x11.h"
 #include "host/sdl/renderer.h"
@@ -19,7 +20,6 @@
 #include "host/sdl/window_surface.h"
 #include "host/sdl/x11_watch.h"
 #include "machine/video.h"
-#include "media/png_file.h"
 
 namespace host::sdl {
 namespace {
@@ -338,8 +338,6 @@ std::string SdlHost::screenshot_folder() const {
 }
 
 void SdlHost::screenshot() {
-    std::vector<std::uint32_t> rgb(kW * kH);
-    machine::compose(rgb.data());
     char stamp[32];
     const std::time_t t = std::time(nullptr);
     std::tm local{};
@@ -353,7 +351,7 @@ void SdlHost::screenshot() {
     struct stat st {};
     for (int n = 2; stat(name.c_str(), &st) == 0; ++n) name = start + "_" + std::to_string(n) + ".png";
     std::string error;
-    if (media::png_write_rgb(name, rgb.data(), kW, kH, &error)) {
+    if (screenshot_write(name, &error)) {
         std::fprintf(stderr, "quindel: screenshot %s\n", name.c_str());
         // The replay takes it in the script's folder, under the same name.
         input_.capture({Command::kScreenshot, name.substr(folder.size() + 1)});

@@ -40,7 +40,7 @@ void SdlHost::audio_open() {
         options_.mute = true;
         return;
     }
-    if (std::FILE* timing = files_.timing_log()) std::fprintf(timing, "audio-device %d %d\n", have.samples, have.freq);
+    timing_.audio_device(have.samples, have.freq);
     audio_.feed.start();
     SDL_PauseAudioDevice(audio_.device, 0);
 }

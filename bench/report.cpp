@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/common/text.h"
 #include "machine/clock.h"
 #include "spread.h"
 #include "support/folders.h"
@@ -65,12 +66,6 @@ struct Row {
     std::string target_shown() const;
 };
 
-std::string trim(const std::string& s) {
-    const auto a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return "";
-    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
-}
-
 // A benchmark's own target, "< 12", "> 17.22", "|x| < 1" or a bare value
 // (a figure to come near), into `row`; anything else leaves it as it is.
 void target_read(const std::string& spec, Row& row) {
@@ -110,16 +105,16 @@ std::vector<Row> rows_parse(const std::string& source, const std::string& output
     std::smatch m;
     while (std::getline(in, line)) {
         if (std::regex_match(line, m, spread_line)) {
-            Row row{source, trim(m[1]), std::stod(m[3]), std::stod(m[2]), std::stod(m[4]), m[5], Target::kNear, 0,
+            Row row{source, host::text_trimmed(m[1]), std::stod(m[3]), std::stod(m[2]), std::stod(m[4]), m[5], Target::kNear, 0,
                     m[6], m[7] == "ok" ? 1 : m[7] == "-" ? -2 : 0};
             target_read(m[6], row);
             if (row.verdict == -2) row.target_text = "-";
             rows.push_back(row);
         } else if (std::regex_match(line, m, one_line)) {
-            rows.push_back({source, trim(m[1]), std::stod(m[2]), NAN, NAN, m[3],
+            rows.push_back({source, host::text_trimmed(m[1]), std::stod(m[2]), NAN, NAN, m[3],
                             m[4] == ">=" ? Target::kFloor : Target::kCeiling, std::stod(m[5]), "", -1});
         } else if (std::regex_match(line, m, verdict_line)) {
-            Row row{source, trim(m[1]), std::stod(m[2]), NAN, NAN, m[3], Target::kNear, 0, m[4], m[5] == "ok"};
+            Row row{source, host::text_trimmed(m[1]), std::stod(m[2]), NAN, NAN, m[3], Target::kNear, 0, m[4], m[5] == "ok"};
             target_read(m[4], row);
             rows.push_back(row);
         } else if (std::regex_match(line, m, figure_line)) {
@@ -132,9 +127,9 @@ std::vector<Row> rows_parse(const std::string& source, const std::string& output
             if (block.target > 0) rows.push_back(block);
             in_block = false;
         } else if (!line.empty() && line[0] != ' ' && line.find(':') == std::string::npos) {
-            heading = trim(line);
+            heading = host::text_trimmed(line);
         } else if (!line.empty() && line[0] != ' ' && heading.empty()) {
-            heading = trim(line.substr(0, line.find(':')));
+            heading = host::text_trimmed(line.substr(0, line.find(':')));
         }
     }
     return rows;
@@ -221,7 +216,7 @@ std::string cpu_model() {
     std::ifstream in("/proc/cpuinfo");
     std::string line;
     while (std::getline(in, line))
-        if (line.rfind("model name", 0) == 0) return trim(line.substr(line.find(':') + 1));
+        if (line.rfind("model name", 0) == 0) return host::text_trimmed(line.substr(line.find(':') + 1));
     return "unknown CPU";
 }
 

@@ -24,6 +24,8 @@ set_target_properties(quindel PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${WEB_SITE}
   LINK_DEPENDS "${WEB_LIBRARY};${WEB_DATA_FILES}")
 target_link_options(quindel PRIVATE
+  # run_under_host catches a host's fault (src/host/common/CMakeLists.txt).
+  -sDISABLE_EXCEPTION_CATCHING=0
   # The machine's idle yields to the browser's event loop.
   -sASYNCIFY -sASYNCIFY_IMPORTS=['page_sleep']
   # One fresh instance per game: "play again" starts from power-on.

@@ -42,6 +42,29 @@ TEST_F(HostInput, AClickOrShiftTapBetweenTwoRetracesIsSeenDownOnceNotLost) {
     EXPECT_FALSE(shift_seen());
 }
 
+TEST_F(HostInput, AScriptsPressAndReleaseBeforeOneWaitCancelOut) {
+    // A script's input is what stands at the next retrace: a tap before one
+    // wait is not seen, and what is held stays held.
+    PendingInput input(PendingInput::Mode::kLevels);
+    input.button(machine::kButtonLeft | machine::kButtonRight, true);
+    input.button(machine::kButtonRight, false);
+    input.shift(ShiftKey::kLeft, true);
+    input.shift(ShiftKey::kLeft, false);
+    std::ostringstream out;
+    host::InputRecorder recorder(host::RunSetup{}, &out, false);
+    input.deliver(1, false, &recorder);
+    EXPECT_EQ(retrace().buttons, machine::kButtonLeft);
+    EXPECT_FALSE(shift_seen());
+    input.button(machine::kButtonLeft, false);
+    input.deliver(2, false, &recorder);
+    EXPECT_EQ(retrace().buttons, 0);
+    std::string body;  // the input, without the run's header
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        if (line[0] != '#') body += line + "\n";
+    EXPECT_EQ(body, "press left\nwait 1\nrelease left\n");
+}
+
 TEST_F(HostInput, MotionKeysAndHeldInputReachTheMachineAndTheRecording) {
     PendingInput input;
     std::ostringstream record;

@@ -2,17 +2,10 @@
 #include <cstring>
 
 #include "host/common/option_table.h"
+#include "host/common/text.h"
 
 namespace host {
 namespace {
-
-bool parse_int(const std::string& text, int low, int high, int& value) {
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || v < low || v > high) return false;
-    value = static_cast<int>(v);
-    return true;
-}
 
 template <bool Options::*field>
 bool flag(Options& options, const std::string&, std::string&) {
@@ -46,7 +39,7 @@ bool scale(Options& options, const std::string& value, std::string& error) {
     options.scale_fit = value == "fit";
     if (options.scale_fit) {
         options.scale = 0;
-    } else if (!parse_int(value, 1, 16, options.scale)) {
+    } else if (!text_whole_number(value, 1, 16, options.scale)) {
         error = "takes a whole number from 1 to 16 or fit, not '" + value + "'";
         return false;
     }
@@ -54,7 +47,7 @@ bool scale(Options& options, const std::string& value, std::string& error) {
 }
 
 bool volume(Options& options, const std::string& value, std::string& error) {
-    if (!parse_int(value, 0, 100, options.volume)) {
+    if (!text_whole_number(value, 0, 100, options.volume)) {
         error = "takes a whole number from 0 to 100, not '" + value + "'";
         return false;
     }

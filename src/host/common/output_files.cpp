@@ -1,8 +1,5 @@
 #include "host/common/output_files.h"
 
-#include "host/common/volume.h"
-
-#include "host/common/beeper_log.h"
 #include "host/common/run.h"
 #include "records/record_file.h"
 #include "shell/command_line.h"
@@ -26,8 +23,8 @@ RunSetup run_setup_for(const std::vector<std::string>& program_args, machine::Ti
 
 }  // namespace
 
-OutputFiles::OutputFiles(const Options& options, bool sound_card)
-    : options_(options), timer_hz_(machine::timer_clock_hz_for(options.timer_clock)), sound_card_(sound_card) {}
+OutputFiles::OutputFiles(const Options& options, bool sound_card, bool threads)
+    : options_(options), sound_card_(sound_card), threads_(threads), sound_(options.timer_clock) {}
 
 OutputFiles::~OutputFiles() {
     if (timing_) std::fclose(timing_);
@@ -51,40 +48,17 @@ void OutputFiles::open(const std::vector<std::string>& program_args) {
         timing_ = std::fopen(options_.timing_log.c_str(), "w");
         if (!timing_) throw HostExit(2, options_.timing_log + ": cannot write the timing log");
     }
-    // Rendering costs: only when someone listens. Its step table takes
-    // longer to build than a window to open, so it is built beside the
-    // start-up and waited for when the first sound is made.
-    if (sound_card_ || wav_.is_open()) {
-        const std::uint32_t hz = timer_hz_;
-        renderer_coming_ =
-            std::async(std::launch::async, [hz] { return std::make_unique<machine::BeeperRenderer>(hz); });
-    }
+    if (sound_card_ || wav_.is_open()) sound_.render_start(threads_);
 }
 
-const std::vector<float>& OutputFiles::sound_until(machine::Clocks until) {
-    if (renderer_coming_.valid()) renderer_ = renderer_coming_.get();
-    events_.clear();
-    machine::beeper_drain(events_);
-    for (const auto& e : events_) {
-        if (beeper_log_.is_open()) beeper_log_line(beeper_log_, e);
-        if (renderer_) renderer_->push(e);
-    }
-    samples_.clear();
-    if (!renderer_) return samples_;
-    renderer_->render(until, samples_);
+const std::vector<float>& OutputFiles::sound_until(machine::Clocks until, bool listening) {
+    const std::vector<float>& samples =
+        sound_.drain(until, beeper_log_.is_open() ? &beeper_log_ : nullptr, listening || wav_.is_open());
     if (wav_.is_open()) {
-        // A WAV file keeps the full level unless --volume asked for another,
-        // whatever the sound card plays at.
-        const float gain = options_.volume < 0 || options_.volume_from_settings ? 1.0f : volume_gain(options_.volume);
-        if (gain == 1.0f) {
-            wav_.write(samples_.data(), samples_.size());
-        } else {
-            for_wav_ = samples_;
-            volume_apply(for_wav_, gain);
-            wav_.write(for_wav_.data(), for_wav_.size());
-        }
+        const std::vector<float>& at_volume = sound_.at_gain(wav_gain(options_));
+        wav_.write(at_volume.data(), at_volume.size());
     }
-    return samples_;
+    return samples;
 }
 
 void OutputFiles::close(std::uint64_t last) {

@@ -2,13 +2,12 @@
 // --timing-log), alike in every host: all opened before anything runs, so a
 // name that cannot be written stops the run at once, and closed in order at
 // its end. The beeper's changes go to the log and its sound to the WAV file
-// as the host drains them.
+// as the host drains them (through its SoundOut).
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +15,7 @@
 #include "host/common/input_recorder.h"
 #include "host/common/script.h"
 #include "host/common/options.h"
-#include "machine/beeper.h"
-#include "machine/beeper_render.h"
+#include "host/common/sound_out.h"
 #include "machine/clock.h"
 #include "media/wav_file.h"
 
@@ -26,8 +24,9 @@ namespace host {
 class OutputFiles {
 public:
     // `sound_card`: the host plays the sound too, so it is rendered even
-    // without a WAV file.
-    OutputFiles(const Options& options, bool sound_card);
+    // without a WAV file; `threads`: the host may start a thread (the
+    // renderer is then built beside the start-up).
+    OutputFiles(const Options& options, bool sound_card, bool threads = true);
     ~OutputFiles();
     OutputFiles(const OutputFiles&) = delete;
     OutputFiles& operator=(const OutputFiles&) = delete;
@@ -38,9 +37,10 @@ public:
 
     // Takes the beeper's changes: each to the log, and the sound up to
     // `until` to the WAV file. Returns the samples made (empty when neither
-    // a sound card nor a WAV file wants them).
-    const std::vector<float>& sound_until(machine::Clocks until);
-    std::uint32_t timer_hz() const { return timer_hz_; }
+    // a sound card nor a WAV file wants them, or when the host's sound card
+    // does not `listen` yet and no WAV file is written).
+    const std::vector<float>& sound_until(machine::Clocks until, bool listening = true);
+    std::uint32_t timer_hz() const { return sound_.timer_hz(); }
 
     // The recording of the session (to the --record-input file, if any,
     // and the kept record run); there from open() to close().
@@ -55,18 +55,14 @@ public:
 
 private:
     Options options_;
-    std::uint32_t timer_hz_;
     bool sound_card_;
-    std::unique_ptr<machine::BeeperRenderer> renderer_;
-    std::future<std::unique_ptr<machine::BeeperRenderer>> renderer_coming_;  // being built
+    bool threads_;
+    SoundOut sound_;
     media::WavFile wav_;
     std::ofstream beeper_log_;
     std::ofstream input_script_;
     std::unique_ptr<InputRecorder> recorder_;
     std::FILE* timing_ = nullptr;
-    std::vector<machine::BeeperEvent> events_;
-    std::vector<float> samples_;
-    std::vector<float> for_wav_;  // the samples at the WAV file's volume
 };
 
 }  // namespace host

@@ -4,18 +4,18 @@
 
 namespace host {
 
-void PendingInput::button(std::uint8_t bit, bool down) {
+void PendingInput::button(std::uint8_t bits, bool down) {
     if (down) {
-        buttons_ |= bit;
-        pressed_ |= bit;
+        buttons_ |= bits;
+        if (mode_ == Mode::kTaps) pressed_ |= bits;
     } else {
-        buttons_ &= ~bit;
+        buttons_ &= ~bits;
     }
 }
 
 void PendingInput::shift(ShiftKey key, bool down) {
     (key == ShiftKey::kLeft ? left_shift_ : right_shift_) = down;
-    if (down) shift_pressed_ = true;
+    if (down && mode_ == Mode::kTaps) shift_pressed_ = true;
 }
 
 void PendingInput::deliver(std::uint64_t number, bool quit, InputRecorder* recorder) {

@@ -1,8 +1,12 @@
-// Input as a real-time host gathers it between two retraces: given to the
-// machine (and to the recording) all at once just before the next retrace,
-// so each retrace sees everything that happened before it, and a click or a
-// tap of SHIFT shorter than a frame is seen down at one retrace (and up at
-// the next), not lost. No platform here.
+// The one way input reaches the machine, in every host: gathered between
+// two retraces and given to the machine (and to the recording) all at once
+// just before the next retrace, so each retrace sees everything that
+// happened before it. In a real-time host (kTaps) a click or a tap of SHIFT
+// shorter than a frame is seen down at one retrace (and up at the next),
+// not lost. A script's input (kLevels) keeps the script language's meaning:
+// input given before a wait is seen by the retrace handler of the next
+// retrace, as the buttons and SHIFT stand then (a press and a release
+// before one wait cancel out). No platform here.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +21,15 @@ enum class ShiftKey { kLeft, kRight };
 
 class PendingInput {
 public:
+    enum class Mode { kTaps, kLevels };
+    explicit PendingInput(Mode mode = Mode::kTaps) : mode_(mode) {}
+
     void motion(int count_x, int count_y) {
         dx_ += count_x;
         dy_ += count_y;
     }
-    void button(std::uint8_t bit, bool down);
+    // `bits`: one button or more (machine::kButtonLeft, kButtonRight).
+    void button(std::uint8_t bits, bool down);
     void shift(ShiftKey key, bool down);
     void key(std::uint16_t code) { keys_.push_back(code); }
     void capture(Capture capture) { captures_.push_back(std::move(capture)); }
@@ -42,6 +50,7 @@ public:
     void deliver(std::uint64_t number, bool quit, InputRecorder* recorder);
 
 private:
+    Mode mode_;
     int dx_ = 0;  // counts not yet given to the machine
     int dy_ = 0;
     std::uint8_t buttons_ = 0;

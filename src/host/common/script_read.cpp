@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/common/text.h"
 #include "machine/input.h"
 
 namespace host {
@@ -25,23 +26,6 @@ constexpr KeyName kKeyNames[] = {
     {"f9", machine::kKeyF1 + 8},   {"f10", machine::kKeyF10},
 };
 
-bool parse_number(const std::string& word, long long low, long long high, long long& value) {
-    if (word.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(word.c_str(), &end, 10);
-    if (errno || *end != '\0' || v < low || v > high) return false;
-    value = v;
-    return true;
-}
-
-std::string trim(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return "";
-    const auto last = s.find_last_not_of(" \t\r");
-    return s.substr(first, last - first + 1);
-}
-
 int buttons_of(const std::string& word, bool allow_all) {
     if (word == "left") return machine::kButtonLeft;
     if (word == "right") return machine::kButtonRight;
@@ -58,8 +42,8 @@ bool path_parse(const std::vector<std::string>& words, std::vector<std::pair<int
     for (const std::string& w : words) {
         const auto comma = w.find(',');
         long long dx = 0, dy = 0;
-        if (!parse_number(w.substr(0, comma), -kMaxMotion, kMaxMotion, dx)) return false;
-        if (comma != std::string::npos && !parse_number(w.substr(comma + 1), -kMaxMotion, kMaxMotion, dy))
+        if (!text_whole_number(w.substr(0, comma), -kMaxMotion, kMaxMotion, dx)) return false;
+        if (comma != std::string::npos && !text_whole_number(w.substr(comma + 1), -kMaxMotion, kMaxMotion, dy))
             return false;
         path.emplace_back(int(dx), int(dy));
     }
@@ -143,11 +127,11 @@ bool script_parse(const std::string& source, const std::string& path, Script& sc
     int number = 0;
     while (std::getline(in, raw)) {
         ++number;
-        const std::string line = trim(raw.substr(0, raw.find('#')));
+        const std::string line = text_trimmed(raw.substr(0, raw.find('#')));
         if (line.empty()) continue;
         const auto space = line.find_first_of(" \t");
         const std::string word = line.substr(0, space);
-        const std::string rest = space == std::string::npos ? "" : trim(line.substr(space));
+        const std::string rest = space == std::string::npos ? "" : text_trimmed(line.substr(space));
         std::istringstream args(rest);
         std::vector<std::string> words;
         for (std::string w; args >> w;) words.push_back(w);
@@ -160,7 +144,7 @@ bool script_parse(const std::string& source, const std::string& path, Script& sc
         cmd.line = number;
         if (word == "wait") {
             cmd.command = Command::kWait;
-            if (words.size() != 1 || !parse_number(words[0], 0, 100'000'000, cmd.number))
+            if (words.size() != 1 || !text_whole_number(words[0], 0, 100'000'000, cmd.number))
                 return fail("wait needs one number of retraces (0 or more)");
         } else if (word == "wait-text") {
             cmd.command = Command::kWaitText;
@@ -169,8 +153,8 @@ bool script_parse(const std::string& source, const std::string& path, Script& sc
         } else if (word == "move") {
             cmd.command = Command::kMove;
             if (words.empty() || words.size() > 2 ||
-                !parse_number(words[0], -1'000'000, 1'000'000, cmd.number) ||
-                (words.size() == 2 && !parse_number(words[1], -1'000'000, 1'000'000, cmd.number2)))
+                !text_whole_number(words[0], -1'000'000, 1'000'000, cmd.number) ||
+                (words.size() == 2 && !text_whole_number(words[1], -1'000'000, 1'000'000, cmd.number2)))
                 return fail("move needs DX and an optional DY, whole numbers of counts");
         } else if (word == "path") {
             cmd.command = Command::kPath;

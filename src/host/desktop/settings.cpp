@@ -7,26 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/common/text.h"
 #include "host/desktop/user_dirs.h"
 
 namespace host {
 namespace {
-
-std::string trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r");
-    return s.substr(first, last - first + 1);
-}
-
-bool whole_number(const std::string& text, int low, int high, int& value) {
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0 || v < low || v > high) return false;
-    value = static_cast<int>(v);
-    return true;
-}
 
 // yes/no in the spellings people write in such files.
 bool yes_no(const std::string& text, int& value) {
@@ -64,7 +49,7 @@ Settings settings_parse(const std::string& text) {
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        line = trimmed(line);
+        line = text_trimmed(line);
         if (line.empty()) continue;
         const auto warn = [&](const std::string& what) {
             s.warnings.push_back(std::to_string(number) + ": " + what + " (line ignored)");
@@ -74,14 +59,14 @@ Settings settings_parse(const std::string& text) {
             warn("not a 'key = value' line");
             continue;
         }
-        const std::string key = trimmed(line.substr(0, eq));
-        const std::string value = trimmed(line.substr(eq + 1));
+        const std::string key = text_trimmed(line.substr(0, eq));
+        const std::string value = text_trimmed(line.substr(eq + 1));
         const auto bad = [&](const char* takes) { warn(key + " takes " + takes + ", not " + quoted(value)); };
         if (key == "scale") {
             if (value == "fit") {
                 s.scale_fit = true;
                 s.scale = 0;
-            } else if (whole_number(value, 1, 16, s.scale)) {
+            } else if (text_whole_number(value, 1, 16, s.scale)) {
                 s.scale_fit = false;
             } else {
                 bad("a whole number from 1 to 16 or 'fit'");
@@ -91,10 +76,10 @@ Settings settings_parse(const std::string& text) {
         } else if (key == "mute") {
             if (!yes_no(value, s.mute)) bad("yes or no");
         } else if (key == "volume") {
-            if (!whole_number(value, 0, 100, s.volume)) bad("a whole number from 0 to 100");
+            if (!text_whole_number(value, 0, 100, s.volume)) bad("a whole number from 0 to 100");
         } else if (key == "sensitivity") {
             int n = 0;
-            if (whole_number(value, 1, 4, n))
+            if (text_whole_number(value, 1, 4, n))
                 s.sensitivity = std::to_string(n);
             else
                 bad("1, 2, 3 or 4");

@@ -7,14 +7,14 @@
 
 #include "host/common/attempt_watch.h"
 #include "host/common/output_files.h"
+#include "host/common/pending_input.h"
 #include "host/common/quit.h"
 #include "host/common/run.h"
 #include "host/common/script.h"
 #include "host/common/text_dump.h"
+#include "host/desktop/screenshot.h"
 #include "host/host.h"
-#include "machine/input.h"
 #include "machine/video.h"
-#include "media/png_file.h"
 #include "shell/entry.h"
 
 namespace host {
@@ -37,14 +37,11 @@ public:
         ++retrace_;  // the number of the retrace about to come
         run_script();
         if (watch_) watch_->look();
-        if (InputRecorder* recorder = files_.recorder()) {
-            played_.quit = quit_.asked();
-            played_.buttons = machine::mouse_buttons_pending();
-            recorder->retrace(retrace_, played_);
-        }
-        played_ = RetraceInput{};
-        played_.shift = shift_;
+        input_.deliver(retrace_, quit_.asked(), files_.recorder());
         quit_.before_retrace();
+        // The quit request let go of the buttons: a script's later press or
+        // release starts from none held.
+        if (quit_.asked()) input_.buttons_release();
     }
 
     void wait_until(machine::Clocks) override {}
@@ -74,7 +71,7 @@ private:
     }
 
     // Runs commands until one makes time pass, or the script ends. What
-    // they give the machine is noted in `played_` for the recording.
+    // they give the machine waits in `input_` for the next retrace.
     void run_script() {
         while (pc_ < script_.lines.size()) {
             const ScriptLine& line = script_.lines[pc_];
@@ -101,54 +98,37 @@ private:
                 waiting_ = false;
                 break;
             case Command::kMove:
-                machine::mouse_motion_add(static_cast<int>(line.number), static_cast<int>(line.number2));
-                played_.dx += static_cast<int>(line.number);
-                played_.dy += static_cast<int>(line.number2);
+                input_.motion(static_cast<int>(line.number), static_cast<int>(line.number2));
                 break;
             case Command::kPath:
                 // One item a retrace; past the last, the next line runs.
                 if (path_at_ < line.path.size()) {
                     const auto [dx, dy] = line.path[path_at_++];
-                    machine::mouse_motion_add(dx, dy);
-                    played_.dx += dx;
-                    played_.dy += dy;
+                    input_.motion(dx, dy);
                     return;
                 }
                 path_at_ = 0;
                 break;
             case Command::kPress:
-                machine::mouse_buttons_set(machine::mouse_buttons_pending() | line.number);
-                break;
             case Command::kRelease:
-                machine::mouse_buttons_set(machine::mouse_buttons_pending() & ~line.number);
+                input_.button(static_cast<std::uint8_t>(line.number), line.command == Command::kPress);
                 break;
-            case Command::kKey:
-                machine::key_type(static_cast<std::uint16_t>(line.number));
-                played_.keys.push_back(static_cast<std::uint16_t>(line.number));
-                break;
-            case Command::kShift:
-                shift_ = line.number != 0;
-                machine::shift_set(shift_);
-                played_.shift = shift_;
-                break;
+            case Command::kKey: input_.key(static_cast<std::uint16_t>(line.number)); break;
+            case Command::kShift: input_.shift(ShiftKey::kLeft, line.number != 0); break;
             case Command::kScreenshot: {
-                std::vector<std::uint32_t> rgb(machine::kScreenWidth * machine::kScreenHeight);
-                machine::compose(rgb.data());
-                const std::string path = file_in_script_folder(line.text);
                 std::string error;
-                if (!media::png_write_rgb(path, rgb.data(), machine::kScreenWidth, machine::kScreenHeight,
-                                          &error))
+                if (!screenshot_write(file_in_script_folder(line.text), &error))
                     fault(line, "cannot write " + script_quote(line.text));
-                played_.captures.push_back({line.command, line.text});
+                input_.capture({line.command, line.text});
                 break;
             }
             case Command::kText:
                 write_file(line, text_screen_dump());
-                played_.captures.push_back({line.command, line.text});
+                input_.capture({line.command, line.text});
                 break;
             case Command::kAttrs:
                 write_file(line, text_attrs_dump());
-                played_.captures.push_back({line.command, line.text});
+                input_.capture({line.command, line.text});
                 break;
             case Command::kQuit: quit_.ask(); break;
             }
@@ -165,8 +145,7 @@ private:
     std::uint64_t retrace_ = 0;
     std::uint64_t resume_at_ = 0;
     QuitRequest quit_;
-    bool shift_ = false;     // as the script left it
-    RetraceInput played_;    // since the last retrace
+    PendingInput input_{PendingInput::Mode::kLevels};
     OutputFiles files_;
     AttemptWatch* watch_;  // for a replay that checks a run
 };

@@ -55,7 +55,7 @@ void SdlHost::audio_open() {
         options_.mute = true;
         return;
     }
-    if (std::FILE* timing = files_.timing_log()) std::fprintf(timing, "audio-device %d %d\n", have.samples, have.freq);
+    timing_.audio_device(have.samples, have.freq);
     audio_.feed.start();
     SDL_PauseAudioDevice(audio_.device, 0);
 }
@@ -120,10 +120,7 @@ void SdlHost::audio_hold(bool hold, std::uint64_t queued) {
     if (hold) SDL_LockAudioDevice(audio_.device);
     else SDL_UnlockAudioDevice(audio_.device);
     audio_.held = hold;
-    if (std::FILE* timing = files_.timing_log())
-        std::fprintf(timing, "audio-%s %llu %lld %llu\n", hold ? "hold" : "resume",
-                     static_cast<unsigned long long>(machine::retraces() + 1), static_cast<long long>(wall_now()),
-                     static_cast<unsigned long long>(queued));
+    timing_.audio_hold(hold, machine::retraces() + 1, wall_now(), queued);
 }
 
 }  // namespace host::sdl

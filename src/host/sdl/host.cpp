@@ -56,27 +56,13 @@ SdlHost::~SdlHost() {
 
 void SdlHost::open_outputs() {
     files_.open(program_args_);
-    if (std::FILE* timing = files_.timing_log())
-        std::fprintf(timing,
-                     "# quindel timing log; times in ns of the monotonic clock\n"
-                     "start %lld timer_hz %u\n"
-                     "# retrace N virtual_ns due_ns wall_ns presented cpu_ns "
-                     "audio_written audio_consumed audio_starved audio_dropped audio_padded resyncs woke_ns\n"
-                     "# (wall_ns: after the frame drawn since retrace N-1 was shown, before the sleep;\n"
-                     "#  woke_ns: when the sleep ended)\n"
-                     "# input N wall_ns: a button went down at wall_ns and reaches the program at retrace N\n"
-                     "# audio-device FRAMES RATE: the sound card's own buffer\n"
-                     "# audio-hold N wall_ns queued | audio-resume N wall_ns from: the card held in the\n"
-                     "#  beeper's rest (queued: samples written so far), and let go with the sound that\n"
-                     "#  ends it queued (from: the queue's position of its first sample)\n"
-                     "# present surface | present renderer NAME: how frames reach the display (surface:\n"
-                     "#  only the changed rows, written into the window's own pixels)\n",
-                     static_cast<long long>(started_), pacer_.timer_hz());
+    timing_ = TimingLog(files_.timing_log());
+    timing_.start(started_, pacer_.timer_hz());
 }
 
 void SdlHost::finish() {
     audio_produce(machine::now() + machine::retrace_period());
-    if (std::FILE* timing = files_.timing_log()) std::fprintf(timing, "end %lld\n", static_cast<long long>(wall_now()));
+    timing_.moment("end", wall_now());
     files_.close(machine::retraces());
     if (display_lost_)
         throw HostExit(1, "the window was lost (" + display_loss_ + "); the game ended and kept its records");
@@ -173,10 +159,8 @@ void SdlHost::before_retrace(machine::Clocks due) {
         input_.deliver(retrace, quit_.asked(), files_.recorder());
     }
     quit_.before_retrace();
-    if (std::FILE* timing = files_.timing_log()) {
-        if (press_wall_ != 0)
-            std::fprintf(timing, "input %llu %lld\n", static_cast<unsigned long long>(retrace),
-                         static_cast<long long>(press_wall_));
+    if (timing_.kept()) {
+        if (press_wall_ != 0) timing_.input(retrace, press_wall_);
         timing_line(due, due_wall, woke, presented, shown);
     }
     press_wall_ = 0;
@@ -189,17 +173,9 @@ void SdlHost::wait_until(machine::Clocks) {}
 
 void SdlHost::timing_line(machine::Clocks due, WallNs due_wall, WallNs woke, bool presented, WallNs shown) {
     const AudioQueue* q = audio_.feed.queue();
-    std::fprintf(files_.timing_log(), "retrace %llu %lld %lld %lld %d %lld %llu %llu %llu %llu %llu %llu %lld\n",
-                 static_cast<unsigned long long>(machine::retraces() + 1),
-                 static_cast<long long>(clocks_to_ns(due, pacer_.timer_hz())),
-                 static_cast<long long>(due_wall), static_cast<long long>(shown),
-                 presented ? 1 : 0, static_cast<long long>(cpu_now()),
-                 static_cast<unsigned long long>(q ? q->written() : 0),
-                 static_cast<unsigned long long>(q ? q->consumed() : 0),
-                 static_cast<unsigned long long>(q ? q->starved() : 0),
-                 static_cast<unsigned long long>(audio_.feed.dropped()),
-                 static_cast<unsigned long long>(audio_.feed.padded()),
-                 static_cast<unsigned long long>(pacer_.resyncs()), static_cast<long long>(woke));
+    timing_.retrace({machine::retraces() + 1, clocks_to_ns(due, pacer_.timer_hz()), due_wall, shown, presented,
+                     cpu_now(), q ? q->written() : 0, q ? q->consumed() : 0, q ? q->starved() : 0,
+                     audio_.feed.dropped(), audio_.feed.padded(), pacer_.resyncs(), woke});
 }
 
 int run(const Options& options, std::vector<char*>& program, Entry entry, const Script* replay) {

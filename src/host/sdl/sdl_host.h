@@ -12,6 +12,7 @@
 
 #include "host/real_time/layout.h"
 #include "host/common/output_files.h"
+#include "host/common/timing_log.h"
 #include "host/real_time/pacing.h"
 #include "host/common/pending_input.h"
 #include "host/common/quit.h"
@@ -139,6 +140,7 @@ private:
     PendingInput input_;
     std::unique_ptr<RunPlayer> replay_;  // --replay: the run's input in place of the player's
     OutputFiles files_;
+    TimingLog timing_;  // in files_'s timing log, when one is kept
     QuitRequest quit_;
     WallNs started_ = 0;
     bool video_ready_ = false;  // SDL's video subsystem is up

@@ -11,6 +11,7 @@
 
 #include <SDL_syswm.h>
 
+#include "host/desktop/screenshot.h"
 #include "host/desktop/user_dirs.h"
 #include "host/sdl/bare_x11.h"
 #include "host/sdl/renderer.h"
@@ -19,7 +20,6 @@
 #include "host/sdl/window_surface.h"
 #include "host/sdl/x11_watch.h"
 #include "machine/video.h"
-#include "media/png_file.h"
 
 namespace host::sdl {
 namespace {
@@ -118,7 +118,7 @@ void SdlHost::window_open() {
     // Virtual time starts against the wall clock from here: opening the
     // window took time that the game should not have to catch up.
     pacer_.start(wall_now(), machine::now());
-    if (std::FILE* timing = files_.timing_log()) std::fprintf(timing, "window-open %lld\n", static_cast<long long>(wall_now()));
+    timing_.moment("window-open", wall_now());
 }
 
 // A renderer where a graphics card draws (and for --scale fit, whose smooth
@@ -131,7 +131,7 @@ void SdlHost::window_present_path(bool vsync) {
         window_surface_direct();
         win_.surface = SDL_GetWindowSurface(win_.window);
         if (!win_.surface) cannot_open(SDL_GetError());
-        if (std::FILE* timing = files_.timing_log()) std::fprintf(timing, "present surface\n");
+        timing_.present("surface");
         return;
     }
     if (!win_.renderer) win_.renderer = renderer_open(win_.window, vsync);
@@ -139,7 +139,7 @@ void SdlHost::window_present_path(bool vsync) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(win_.renderer, &info);
     win_.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    if (std::FILE* timing = files_.timing_log()) std::fprintf(timing, "present renderer %s\n", info.name);
+    timing_.present("renderer", info.name);
     win_.texture = SDL_CreateTexture(win_.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
     if (!win_.texture) cannot_open(SDL_GetError());
     SDL_SetTextureScaleMode(win_.texture, SDL_ScaleModeNearest);
@@ -166,7 +166,7 @@ void SdlHost::window_close() {
     win_.x_display = nullptr;
     // Input held at the window does not stay held without it.
     input_.release_all();
-    if (std::FILE* timing = files_.timing_log()) std::fprintf(timing, "window-close %lld\n", static_cast<long long>(wall_now()));
+    timing_.moment("window-close", wall_now());
 }
 
 // Only the bands whose inputs changed are composed again, and only those
@@ -342,8 +342,6 @@ std::string SdlHost::screenshot_folder() const {
 }
 
 void SdlHost::screenshot() {
-    std::vector<std::uint32_t> rgb(kW * kH);
-    machine::compose(rgb.data());
     char stamp[32];
     const std::time_t t = std::time(nullptr);
     std::tm local{};
@@ -357,7 +355,7 @@ void SdlHost::screenshot() {
     struct stat st {};
     for (int n = 2; stat(name.c_str(), &st) == 0; ++n) name = start + "_" + std::to_string(n) + ".png";
     std::string error;
-    if (media::png_write_rgb(name, rgb.data(), kW, kH, &error)) {
+    if (screenshot_write(name, &error)) {
         std::fprintf(stderr, "quindel: screenshot %s\n", name.c_str());
         // The replay takes it in the script's folder, under the same name.
         input_.capture({Command::kScreenshot, name.substr(folder.size() + 1)});

@@ -1,25 +1,29 @@
 // The web host: virtual time paced to the page's clock, yielding to the
 // browser while the machine idles; the screen on the page's canvas, the
 // beeper through its audio worklet, mouse, keyboard and touch from the page.
-// All of its state is in one struct, WebHost.
+// A Host under run_under_host like the other two (its files, its sound out,
+// its quit request and its fault guard are theirs). All of its state is in
+// one struct, WebHost.
 #include <emscripten.h>
 #include <sys/stat.h>  // umask
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "display/kit.h"
 #include "host/real_time/layout.h"
 #include "host/real_time/pacing.h"
+#include "host/common/output_files.h"
 #include "host/common/pending_input.h"
 #include "host/common/quit.h"
+#include "host/common/run.h"
 #include "host/real_time/screen_watch.h"
 #include "host/common/text_dump.h"
 #include "host/web/page_calls.h"
 #include "host/web/worklet_feed.h"
-#include "machine/beeper.h"
 #include "machine/beeper_render.h"
 #include "machine/clock.h"
 #include "machine/input.h"
@@ -30,6 +34,9 @@
 
 namespace host::web {
 namespace {
+
+// The page names no file and has no sound card of its own to mute.
+constexpr HostTraits kTraits{.name = "the web host", .window = true};
 
 // The worklet's queue swings between one and two retraces, and never holds
 // more than 50 ms.
@@ -44,19 +51,19 @@ WallNs wall_now() { return static_cast<WallNs>(emscripten_get_now() * 1e6); }
 
 struct Sound {
     bool open = false;
-    machine::BeeperRenderer renderer{machine::timer_clock_hz_for(machine::TimerClock::k2_4576MHz)};
-    std::vector<machine::BeeperEvent> events;
-    std::vector<float> samples;
     std::vector<float> out;
     WorkletFeed feed{kSoundLimits};
     double written = 0;
     std::size_t capture_left = 0;  // samples the page still wants recorded
 };
 
-class WebHost final : public machine::Driver {
+class WebHost final : public Host {
 public:
-    explicit WebHost(int mouse_sensitivity)
-        : mouse_sensitivity_(mouse_sensitivity), pacer_(machine::timer_clock_hz_for(machine::TimerClock::k2_4576MHz)) {
+    WebHost(const Options& options, const std::vector<char*>& program, int mouse_sensitivity)
+        : program_args_(program_args(program)),
+          files_(options, true, false),
+          mouse_sensitivity_(mouse_sensitivity),
+          pacer_(machine::timer_clock_hz_for(options.timer_clock)) {
         pacer_.start(wall_now(), 0);
         frame_.assign(std::size_t(machine::kScreenWidth) * machine::kScreenHeight, 0);
         // Transparent: no picture composes to it, so the first look draws all of the canvas.
@@ -93,9 +100,14 @@ public:
         }
     }
 
+    // Before the machine boots: the page has no threads, so the sound's
+    // renderer is made here and now.
+    void open_outputs() override { files_.open(program_args_); }
+
     // The program has returned: its last sound goes out.
-    void finish() {
+    void finish() override {
         sound_produce(machine::now() + machine::retrace_period());
+        files_.close(machine::retraces());
     }
 
 private:
@@ -143,24 +155,21 @@ private:
         return 0xFF000000u | (rgb & 0x00FF00u) | (rgb >> 16 & 0xFFu) | (rgb & 0xFFu) << 16;
     }
 
+    // The sound is rendered once the page has a sound or records it; till
+    // then the beeper's changes are let go.
     void sound_produce(machine::Clocks until) {
-        sound_.events.clear();
-        machine::beeper_drain(sound_.events);
-        if (!sound_.open && sound_.capture_left == 0) return;
-        for (const auto& e : sound_.events) sound_.renderer.push(e);
-        sound_.samples.clear();
-        sound_.renderer.render(until, sound_.samples);
+        const std::vector<float>& samples = files_.sound_until(until, sound_.open || sound_.capture_left > 0);
         if (sound_.capture_left > 0) {
-            const std::size_t n = std::min(sound_.capture_left, sound_.samples.size());
-            page_sound_capture(sound_.samples.data(), static_cast<int>(n));
+            const std::size_t n = std::min(sound_.capture_left, samples.size());
+            page_sound_capture(samples.data(), static_cast<int>(n));
             sound_.capture_left -= n;
         }
-        if (!sound_.open || sound_.samples.empty()) return;
+        if (!sound_.open || samples.empty()) return;
         PageSound state{};
         page_sound_state(&state);
         const double depth = std::max(0.0, sound_.written - state.consumed);
         sound_.out.clear();
-        sound_.feed.feed(sound_.samples.data(), sound_.samples.size(), static_cast<std::size_t>(depth),
+        sound_.feed.feed(samples.data(), samples.size(), static_cast<std::size_t>(depth),
                          static_cast<std::uint64_t>(state.starved), state.running != 0, sound_.out);
         if (sound_.out.empty()) return;
         page_sound_push(sound_.out.data(), static_cast<int>(sound_.out.size()));
@@ -187,8 +196,8 @@ private:
         for (int i = 0; i < in.key_count && i < 16; ++i) input_.key(static_cast<std::uint16_t>(in.keys[i]));
         if (in.quit) quit_.ask();
         input_.deliver(machine::retraces() + 1, quit_.asked(), nullptr);
-        // Past the grace this ends the program; the page hears of it as an
-        // abort with the reason.
+        // Past the grace this ends the program: run_under_host saves the
+        // records and says why, and the page hears of the end.
         quit_.before_retrace();
     }
 
@@ -202,6 +211,8 @@ private:
         return std::clamp(distance * mouse_sensitivity_ / 2, -127, 127);
     }
 
+    std::vector<std::string> program_args_;
+    OutputFiles files_;
     int mouse_sensitivity_;
     Pacer pacer_;
     ScreenWatch screen_;
@@ -231,15 +242,19 @@ EMSCRIPTEN_KEEPALIVE const char* web_screen_text() {
 }  // extern "C"
 
 int main(int argc, char** argv) {
+    using namespace host;
     // Emscripten's C library starts with a umask of 0777, which would make
     // the record file unreadable once it comes back from the storage.
     umask(022);
-    records_place_set(host::web::kRecordFile);
+    records_place_set(web::kRecordFile);
     records_place_on_save(page_records_saved);
-    host::web::WebHost host(command_line_read(argc, argv).mouse_sensitivity);
-    machine::boot(machine::TimerClock::k2_4576MHz, &host);
-    const int status = quindel_main(argc, argv);
-    host.finish();
+    // The page gives the program its own arguments only.
+    const Options options;
+    const std::vector<char*> program(argv, argv + argc);
+    const int sensitivity = command_line_read(argc, argv).mouse_sensitivity;
+    const int status = run_under_host(options, web::kTraits, program, quindel_main, [&]() -> std::unique_ptr<Host> {
+        return std::make_unique<web::WebHost>(options, program, sensitivity);
+    });
     std::fflush(stdout);
     std::fflush(stderr);
     page_ended(status, "");

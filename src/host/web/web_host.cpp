@@ -25,7 +25,6 @@
 #include "machine/input.h"
 #include "machine/video.h"
 #include "records/record_place.h"
-#include "shell/command_line.h"
 #include "shell/entry.h"
 
 namespace host::web {
@@ -36,9 +35,6 @@ namespace {
 constexpr WorkletFeedLimits kSoundLimits{machine::kRetraceSamples, 2'400};
 // The page keeps this folder in the browser's storage (page/records.js, kRecordsFolder).
 constexpr const char* kRecordFile = "/records/quindel.SCR";
-// The x the touch strip's four zones put the player at: the middle of each
-// of the game's zones.
-constexpr int kTouchZoneX[5] = {0, 48, 144, 272, 368};
 
 WallNs wall_now() { return static_cast<WallNs>(emscripten_get_now() * 1e6); }
 
@@ -55,8 +51,8 @@ struct Sound {
 
 class WebHost final : public machine::Driver {
 public:
-    explicit WebHost(int mouse_sensitivity)
-        : mouse_sensitivity_(mouse_sensitivity), pacer_(machine::timer_clock_hz_for(machine::TimerClock::k2_4576MHz)) {
+    WebHost()
+        : pacer_(machine::timer_clock_hz_for(machine::TimerClock::k2_4576MHz)) {
         pacer_.start(wall_now(), 0);
         frame_.assign(std::size_t(machine::kScreenWidth) * machine::kScreenHeight, 0);
         // Transparent: no picture composes to it, so the first look draws all of the canvas.
@@ -169,12 +165,14 @@ private:
 
     void input_deliver() {
         PageInput in{};
-        page_input_take(&in);
+        // The zone strip's motion comes from the page, which moves the
+        // player from where the mouse stands now.
+        page_input_take(&in, kit.mouse_state.x);
         const Rect shown{0, 0, in.screen_width, in.screen_height};
         int cx = 0;
         int cy = 0;
         if (in.dx != 0 || in.dy != 0) scaler_.scale(in.dx, in.dy, shown, cx, cy);
-        cx += touch_counts(in.touch_zone);
+        cx += in.touch_counts;
         input_.motion(cx, cy);
         // The page tells what went down since the last retrace and what is
         // held now: a click between two retraces is a press and a release.
@@ -192,17 +190,6 @@ private:
         quit_.before_retrace();
     }
 
-    // The strip is a pointing device of its own: the finger's zone says where
-    // the player is to stand, and the motion that takes it there, at the
-    // game's mouse ratio (4 x sensitivity: one count is 2 / sensitivity
-    // pixels), goes in one retrace.
-    int touch_counts(int zone) const {
-        if (zone < 1 || zone > 4) return 0;
-        const int distance = kTouchZoneX[zone] - kit.mouse_state.x;
-        return std::clamp(distance * mouse_sensitivity_ / 2, -127, 127);
-    }
-
-    int mouse_sensitivity_;
     Pacer pacer_;
     ScreenWatch screen_;
     std::vector<std::uint32_t> frame_;  // bands composed at this retrace
@@ -236,7 +223,7 @@ int main(int argc, char** argv) {
     umask(022);
     records_place_set(host::web::kRecordFile);
     records_place_on_save(page_records_saved);
-    host::web::WebHost host(command_line_read(argc, argv).mouse_sensitivity);
+    host::web::WebHost host;
     machine::boot(machine::TimerClock::k2_4576MHz, &host);
     const int status = quindel_main(argc, argv);
     host.finish();

@@ -18,6 +18,7 @@ export const state = {
   recordSyncs: 0,       // record file copies that reached the storage
   recordSyncing: false,
   recordSyncAgain: false,
+  recordRefreshes: 0,   // copies of another tab's save brought in
   consoleText: '',
   scale: 1,
   shownWidth: W,        // the canvas as shown, in CSS pixels
@@ -26,6 +27,11 @@ export const state = {
   touch: false,
   sound: { open: false, ring: false, consumed: 0, starved: 0, pushed: 0, depths: [] },
 };
+
+// The page's one line about what went wrong or what to do.
+export function status(text) {
+  $('status').textContent = text;
+}
 
 // Who else wants to hear of a retrace or a new picture (the tests' hooks);
 // nobody in a player's page.

@@ -1,5 +1,5 @@
 // The program: a fresh instance started for each game, and the page's side of the web host's calls (page_calls.js).
-import { $, state, status, observers, usageOnly } from './state.js';
+import { $, state, status, observers, siteFile, usageOnly } from './state.js';
 import { present } from './screen.js';
 import { inputTake, inputReset, input, lockLeave } from './input.js';
 import { soundOpen, soundPush, soundState } from './sound.js';
@@ -97,7 +97,7 @@ class LoadFailure extends Error {}
 async function fetched(name) {
   let response;
   try {
-    response = await fetch(name);
+    response = await fetch(siteFile(name));
   } catch (e) {
     throw new LoadFailure(`The game's file ${name} could not be fetched (${e.message}); check the connection and reload the page.`);
   }

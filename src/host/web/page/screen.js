@@ -19,6 +19,7 @@ export function present(rows, first, end) {
 export const view = { fit: false };
 
 const kFootColumn = 96;  // CSS px: the feet's least width beside the screen (page.css)
+const kAsideWidth = 320;  // CSS px: the words beside the screen (page.css, 20rem)
 
 // The room for the screen, in CSS pixels, with the page's words beside
 // it (`beside`) or below.
@@ -34,7 +35,7 @@ function room(beside) {
     return { width: vw - 2 * kFootColumn - 24, height: vh - $('strip').offsetHeight - controls - 20 };
   }
   const below = touchShown ? $('touch').offsetHeight + 8 : 0;
-  const aside = beside && !fullscreen ? $('about').offsetWidth : 0;
+  const aside = beside && !fullscreen ? kAsideWidth : 0;
   return { width: vw - aside - 20, height: vh - controls - below - 16 };
 }
 
@@ -53,7 +54,8 @@ export function layout() {
   const wide = $('page');
   const besideFits = scales(room(true));
   const belowFits = scales(room(false));
-  const beside = window.innerWidth >= 1000 && !state.touch && besideFits.whole >= belowFits.whole;
+  const size = (f) => (view.fit ? f.fit : f.whole);
+  const beside = window.innerWidth >= 1000 && !state.touch && size(besideFits) >= size(belowFits);
   wide.classList.toggle('beside', beside);
   const s = beside ? besideFits : belowFits;
   const sharp = !view.fit && s.whole >= 1 && s.whole / s.dpr >= Math.min(1, s.fit);

@@ -1,5 +1,5 @@
 // Sound: the beeper's samples to an audio worklet at the machine's rate, resting while it is silent.
-import { state, status } from './state.js';
+import { state, status, siteFile } from './state.js';
 
 export const kSampleRate = 48000;  // the machine's beeper renderer
 
@@ -45,7 +45,7 @@ export async function soundPrepare() {
   if (sound.context || !window.AudioContext || !window.AudioWorkletNode) return;
   try {
     const ctx = new AudioContext({ sampleRate: kSampleRate, latencyHint: 'interactive' });
-    await ctx.audioWorklet.addModule('sound_worklet.js');
+    await ctx.audioWorklet.addModule(siteFile('sound_worklet.js'));
     const ring = ringMake();
     const node = new AudioWorkletNode(ctx, 'beeper-player', {
       numberOfInputs: 0, outputChannelCount: [1],

@@ -8,6 +8,17 @@ export const params = new URLSearchParams(location.search);
 // ?usage: the program's usage screen instead of a game.
 export const usageOnly = params.has('usage');
 
+// The name a file of the site is served under (scripts/web_site.js gives
+// them content-hashed names and lists them in index.html).
+const siteFiles = (() => {
+  try {
+    return JSON.parse(document.getElementById('site-files').textContent);
+  } catch (e) {
+    return {};
+  }
+})();
+export const siteFile = (name) => siteFiles[name] || name;
+
 // The game as the page sees it (tests and benchmarks read it too).
 export const state = {
   running: false,

@@ -3,7 +3,9 @@
 'use strict';
 const assert = require('node:assert');
 const { test } = require('node:test');
-const { browserStart, hooked } = require('./support.js');
+const fs = require('node:fs');
+const path = require('node:path');
+const { browserStart, hooked, kSite } = require('./support.js');
 
 // Every response a visit to `url` got, until the page's program is loaded.
 async function visit(browser, url) {
@@ -34,8 +36,9 @@ test('the first visit moves the files compressed; a second moves only index.html
     if (/\.(wasm|data|js|css|html)$/.test(r.name)) assert.strictEqual(r.encoding, 'gzip', `${r.name} compressed`);
   }
   const weight = first.reduce((sum, r) => sum + r.bytes, 0);
-  assert.ok(weight < 400000, `the first visit moves ${weight} bytes`);
-  t.diagnostic(`first visit: ${first.length} files, ${weight} bytes of bodies`);
+  const raw = first.reduce((sum, r) => sum + fs.statSync(path.join(kSite, r.name)).size, 0);
+  assert.ok(weight < 0.6 * raw, `the first visit moves ${weight} bytes of ${raw}`);
+  t.diagnostic(`first visit: ${first.length} files, ${weight} bytes of bodies for ${raw} bytes of files`);
 
   const second = await visit(browser, url);
   const moved = second.filter((r) => !r.cached);

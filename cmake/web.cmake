@@ -50,3 +50,11 @@ add_custom_command(OUTPUT ${WEB_SITE}/icon.png
   DEPENDS ${CMAKE_SOURCE_DIR}/assets/icon/quindel.png)
 list(APPEND page_outputs ${WEB_SITE}/icon.png)
 add_custom_target(web_page ALL DEPENDS ${page_outputs})
+
+# The site as served: content-hashed names, index.html naming them, .gz
+# files beside (scripts/web_site.js), after the program and the page.
+find_program(NODE_PROGRAM NAMES node nodejs REQUIRED)
+add_custom_command(OUTPUT ${WEB_SITE}/index.html.gz
+  COMMAND ${NODE_PROGRAM} ${CMAKE_SOURCE_DIR}/scripts/web_site.js ${WEB_SITE} ${CMAKE_SOURCE_DIR}/src/host/web/page/index.html
+  DEPENDS ${page_outputs} quindel ${CMAKE_SOURCE_DIR}/scripts/web_site.js)
+add_custom_target(web_site ALL DEPENDS ${WEB_SITE}/index.html.gz)

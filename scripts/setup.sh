@@ -1,9 +1,12 @@
 #!/bin/sh
 # Installs the Debian packages the build needs, those that are missing only.
 #   scripts/setup.sh       the native build, its tests and the window
-#   scripts/setup.sh web   the browser edition: Emscripten, Chromium, Firefox ESR, node and npm
+#   scripts/setup.sh web   the browser edition's tests: Emscripten, Chromium, Firefox ESR, node and npm
+#   scripts/setup.sh page  the browser edition's page alone: a compiler, CMake, libpng, Unifont, Emscripten
 set -e
-if [ "$1" = "web" ]; then
+if [ "$1" = "page" ]; then
+  packages="build-essential cmake libpng-dev unifont emscripten"
+elif [ "$1" = "web" ]; then
   packages="emscripten chromium firefox-esr"
   # npm comes with nodejs where node is not Debian's own.
   command -v npm >/dev/null 2>&1 || packages="$packages nodejs npm"

@@ -6,6 +6,10 @@
 #   scripts/web.sh build    build only
 #   scripts/web.sh test     build, then run the page's tests in headless Chromium and Firefox ESR
 #
+# build and serve install only what the page needs, and make only the
+# native tools for its data files (in build-page/, without the tests); the
+# tests compare the page with the native program, so they use build/.
+#
 # PORT chooses another port for serving.
 set -e
 cd "$(dirname "$0")/.."
@@ -14,15 +18,27 @@ case "$what" in
   serve|build|test) ;;
   *) echo "usage: scripts/web.sh [build|test]" >&2; exit 2 ;;
 esac
-scripts/setup.sh
-scripts/setup.sh web
+if [ "$what" = test ]; then
+  scripts/setup.sh
+  scripts/setup.sh web
+  native=build
+  native_options=
+else
+  scripts/setup.sh page
+  native=build-page
+  native_options=-DQUINDEL_TESTS=OFF
+fi
 # Debian's emscripten runs its tools with node and finds its parser among
 # Debian's node modules, which a node from elsewhere does not search.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs" --target data_files quindel
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DQUINDEL_NATIVE_BUILD="$PWD/build" >/dev/null
+cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo $native_options >/dev/null
+if [ "$what" = test ]; then
+  cmake --build "$native" -j"$jobs" --target data_files quindel
+else
+  cmake --build "$native" -j"$jobs" --target data_files quindel_machine
+fi
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DQUINDEL_NATIVE_BUILD="$PWD/$native" >/dev/null
 cmake --build build-web -j"$jobs"
 echo "quindel: the page is in build-web/site/"
 case "$what" in

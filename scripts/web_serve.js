@@ -6,10 +6,19 @@
 // lets it share its sound with the audio worklet instead of sending it as a
 // message every retrace; on a static host that cannot send them, the page
 // falls back to the messages.
+//
+// Files with a content-hashed name (scripts/web_site.js) may be kept by the
+// browser for a year; the others (index.html) are asked after each time
+// and answered "not modified" when their ETag still holds. Where a .gz of
+// a file lies beside it and the browser takes gzip, the .gz is sent.
 'use strict';
+const crypto = require('crypto');
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
+
+// A name scripts/web_site.js gave: its content never changes.
+const kHashed = /\.[0-9a-f]{10}\.[a-z]+$/;
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8',
@@ -20,8 +29,10 @@ const kTypes = {
   '.png': 'image/png',
 };
 
-// `isolated`: send the headers that make the page cross-origin isolated.
-function serve(folder, port = 0, { isolated = true } = {}) {
+// `isolated`: send the headers that make the page cross-origin isolated;
+// `types`: content types by extension in place of those above (for tests
+// of a server that sends the wrong one).
+function serve(folder, port = 0, { isolated = true, types = {} } = {}) {
   const root = path.resolve(folder);
   const server = http.createServer((req, res) => {
     if (req.method !== 'GET' && req.method !== 'HEAD') {
@@ -41,16 +52,28 @@ function serve(folder, port = 0, { isolated = true } = {}) {
       res.writeHead(403).end();
       return;
     }
-    fs.readFile(file, (error, data) => {
+    const gzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '') && fs.existsSync(file + '.gz');
+    fs.readFile(gzip ? file + '.gz' : file, (error, data) => {
       if (error) {
         res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
         return;
       }
-      res.writeHead(200, {
-        'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-        'Content-Length': data.length,
-        'Cache-Control': 'no-cache',
+      const etag = `"${crypto.createHash('sha1').update(data).digest('base64url').slice(0, 20)}${gzip ? '-gz' : ''}"`;
+      const headers = {
+        'Cache-Control': kHashed.test(name) ? 'public, max-age=31536000, immutable' : 'no-cache',
+        ETag: etag,
+        Vary: 'Accept-Encoding',
         ...(isolated ? { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' } : {}),
+      };
+      if ((req.headers['if-none-match'] || '').split(/\s*,\s*/).includes(etag)) {
+        res.writeHead(304, headers).end();
+        return;
+      }
+      res.writeHead(200, {
+        ...headers,
+        'Content-Type': types[path.extname(file)] || kTypes[path.extname(file)] || 'application/octet-stream',
+        'Content-Length': data.length,
+        ...(gzip ? { 'Content-Encoding': 'gzip' } : {}),
       });
       res.end(req.method === 'HEAD' ? undefined : data);
     });

@@ -44,7 +44,13 @@ inline constexpr char kPatternCannotOpen[] =
 // 「Quindel」
 inline constexpr char kUsageTitle[] = "           *** \x81uQuindel\x81vver.1.00 ***";
 inline constexpr char kUsageSeries[] = "          ---- Tolvar Sports  vol.3----";
+// The port's line names the edition it is part of: the browser's, or the
+// one for Linux.
+#if defined(__EMSCRIPTEN__)
+inline constexpr char kUsageCredits[] = "      web port: the quindel project";
+#else
 inline constexpr char kUsageCredits[] = "      Linux port: the quindel project";
+#endif
 inline constexpr char kUsageSyntax[] = "usage.. Quindel [1|2|3|4]";
 inline constexpr char kUsageDefault[] = "                   ~";
 //         オプション : マウス感度÷100 (既定値:2)
@@ -61,6 +67,10 @@ inline constexpr char kUsageEscape[] = "        ESC        : \x8FI\x97\xB9";
 // The closing lines: the title, then the credits in yellow.
 // Tolvar Sports vol.3 「Quindel」 ver.1.00
 inline constexpr char kClosingTitle[] = "Tolvar Sports vol.3 \x81uQuindel\x81v ver.1.00\r\n";
+#if defined(__EMSCRIPTEN__)
+inline constexpr char kClosingCredits[] = "\x1b[21mweb port by the quindel project\x1b[m\r\n";
+#else
 inline constexpr char kClosingCredits[] = "\x1b[21mLinux port by the quindel project\x1b[m\r\n";
+#endif
 
 }  // namespace message

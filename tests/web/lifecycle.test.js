@@ -39,7 +39,7 @@ test('each way to end the game at READY! shows the closing lines, and play again
     assert.deepStrictEqual(result.ended, { status: 0, message: '' }, way);
     assert.ok(result.shown, `${way}: the closing lines are shown`);
     assert.ok(result.closing.startsWith(kClosingTitle), `${way}: ${result.closing}`);
-    assert.match(result.closing, /Linux port/, way);
+    assert.match(result.closing, /web port by the quindel project/, way);
     assert.ok(!(await page.evaluate(() => document.pointerLockElement)), `${way}: the mouse is free`);
 
     await gameStart(page, { button: '#again' });

@@ -42,31 +42,69 @@ test('the screen shows the canvas at scale 2, pixel for pixel, and each new pict
   assert.notDeepStrictEqual(moved.rgb, ready.rgb, 'the picture changed');
 });
 
-test('a narrow window shows the screen at the largest whole scale, a phone at the screen\'s shape', async (t) => {
+test('the screen at the largest whole scale that fits, the words beside it when that costs no size, a phone at the screen\'s shape', async (t) => {
   const { browser, url } = await browserStart(t);
   const cases = [
-    { viewport: { width: 1000, height: 900 }, size: [640, 400] },
-    { viewport: { width: 2000, height: 1500 }, size: [1920, 1200] },
-    { viewport: { width: 400, height: 800 }, size: [384, 240] },
+    { viewport: { width: 1000, height: 900 }, size: [640, 400], beside: true },
+    { viewport: { width: 2000, height: 1500 }, size: [1920, 1200], beside: false },
+    // A 1080p screen's window with a bookmarks bar.
+    { viewport: { width: 1920, height: 940 }, size: [1280, 800], beside: true },
+    { viewport: { width: 1280, height: 800 }, size: [640, 400], beside: true },
+    { viewport: { width: 400, height: 800 }, size: [380, 237.5], beside: false, smooth: true },
   ];
   for (const c of cases) {
     const page = await pageOpen(browser, url, c.viewport);
-    const size = await page.evaluate(() => {
+    const shown = await page.evaluate(() => {
       const box = document.getElementById('screen').getBoundingClientRect();
-      return [box.width, box.height];
+      const about = document.getElementById('about').getBoundingClientRect();
+      return { size: [box.width, box.height], beside: about.left >= box.right,
+        smooth: getComputedStyle(document.getElementById('screen')).imageRendering !== 'pixelated' };
     });
-    assert.deepStrictEqual(size, c.size, JSON.stringify(c.viewport));
+    assert.deepStrictEqual(shown, { size: c.size, beside: c.beside, smooth: !!c.smooth }, JSON.stringify(c.viewport));
     await page.close();
   }
 });
 
+test('at a device pixel ratio of 1.25 every game pixel is the same whole number of device pixels', async (t) => {
+  const { browser, url } = await browserStart(t);
+  const page = await pageOpen(browser, url, { width: 1400, height: 1000, deviceScaleFactor: 1.25 });
+  await gameStart(page);
+  await retracesPass(page, 10);
+  const held = await canvasRead(page);
+  const shown = await canvasShown(page);
+  assert.deepStrictEqual([shown.width, shown.height], [1280, 800], 'two device pixels a game pixel');
+  let differ = 0;
+  for (let y = 0; y < 800; ++y) {
+    for (let x = 0; x < 1280; ++x) {
+      const i = 3 * (y * 1280 + x);
+      const j = 3 * ((y >> 1) * 640 + (x >> 1));
+      if (shown.rgb[i] !== held.rgb[j] || shown.rgb[i + 1] !== held.rgb[j + 1] || shown.rgb[i + 2] !== held.rgb[j + 2]) ++differ;
+    }
+  }
+  assert.strictEqual(differ, 0, `${differ} device pixels differ from their game pixel`);
+});
+
+test('"fit" fills the room, smoothed, and is remembered', async (t) => {
+  const { browser, url } = await browserStart(t);
+  const page = await pageOpen(browser, url, { width: 1000, height: 900 });
+  await page.select('#fit', 'fit');
+  await page.reload();
+  await page.waitForFunction(() => window.quindel);
+  const shown = await page.evaluate(() => ({
+    width: document.getElementById('screen').getBoundingClientRect().width,
+    fit: document.getElementById('fit').value,
+    smooth: getComputedStyle(document.getElementById('screen')).imageRendering,
+  }));
+  assert.deepStrictEqual(shown, { width: 980, fit: 'fit', smooth: 'auto' });
+});
+
 test('the fullscreen button shows the screen alone, at the largest whole scale of the whole display', async (t) => {
   const { browser, url } = await browserStart(t);
-  const page = await pageOpen(browser, url, { width: 1300, height: 900 });
+  const page = await pageOpen(browser, url, { width: 1300, height: 850 });
   const width = () => page.evaluate(() => document.getElementById('screen').getBoundingClientRect().width);
-  assert.strictEqual(await width(), 640, 'beside the page\'s text only scale 1 fits');
+  assert.strictEqual(await width(), 640, 'beside the page\'s controls only scale 1 fits');
   await page.click('#fullscreen');
-  await page.waitForFunction(() => document.fullscreenElement === document.getElementById('stage'));
+  await page.waitForFunction(() => document.fullscreenElement === document.getElementById('play'));
   await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 1280);
   // Leaving it is the browser's Esc.
   await page.evaluate(() => document.exitFullscreen());

@@ -5,7 +5,7 @@ const assert = require('node:assert');
 const path = require('node:path');
 const { test } = require('node:test');
 const {
-  browserStart, pageOpen, gameStart, waitText, retracesPass, nativeRun, wavSamples, pcm16,
+  browserStart, pageOpen, gameStart, waitText, retracesPass, nativeRun, wavSamples, pcm16, pageState,
 } = require('./support.js');
 
 const kSeconds = 3;
@@ -65,18 +65,24 @@ async function windowState(page, windowState) {
   await page.waitForFunction((hidden) => document.hidden === hidden, {}, windowState === 'minimized');
 }
 
-test('a hidden page lets its sound down to silence without a click, and sounds again when shown', async (t) => {
+test('a hidden page stops the machine, its sound let down to silence without a click, and goes on where it stood when shown', async (t) => {
   const { browser, url } = await browserStart(t);
   const page = await pageOpen(browser, `${url}?tap-output=4`);
   await page.click('#start');
   // A second of the opening's music played.
   await page.waitForFunction((n) => window.quindel.state.sound.consumed >= n, { timeout: 30000, polling: 50 }, kRate);
   await windowState(page, 'minimized');
-  await new Promise((r) => setTimeout(r, 500));
+  const hiddenAt = (await pageState(page)).retraces;
+  await new Promise((r) => setTimeout(r, 800));
+  const hiddenEnd = (await pageState(page)).retraces;
+  assert.ok(hiddenEnd - hiddenAt <= 1, `${hiddenEnd - hiddenAt} retraces while hidden`);
   await windowState(page, 'normal');
   await new Promise((r) => setTimeout(r, 500));
+  assert.ok((await pageState(page)).retraces - hiddenEnd >= 10, 'the machine goes on when shown');
+  // The audio context stood while hidden: it played about the second
+  // before and the half second after.
   const { before, after } = await page.evaluate(() => window.quindel.outputTap());
-  assert.ok(before.length >= 2 * kRate, `${before.length} samples tapped`);
+  assert.ok(before.length >= 1.2 * kRate, `${before.length} samples tapped`);
 
   // The gain at each sample where the game sounds: what came out over what
   // went in. It moves by at most 1 % of full gain a sample (a step would be
@@ -98,13 +104,41 @@ test('a hidden page lets its sound down to silence without a click, and sounds a
   assert.ok(steepest <= 0.01, `the gain moved by ${steepest} in a sample`);
   assert.ok(silentFrom > 0, 'the hidden page fell silent');
   assert.ok(shownFrom > risingFrom && risingFrom > silentFrom, 'the page shown again sounds at full gain');
-  // While hidden the game played on, unheard; shown, it is heard again.
   const loud = (a, from, to) => a.slice(from, to).reduce((m, v) => Math.max(m, Math.abs(v)), 0);
-  assert.ok(risingFrom - silentFrom >= 0.3 * kRate, `silent for ${risingFrom - silentFrom} samples`);
-  assert.ok(loud(before, silentFrom, risingFrom) > 0.05, 'the music went on while hidden');
   assert.ok(loud(after, silentFrom, risingFrom) < 1e-4, 'nothing was heard while hidden');
   assert.ok(loud(after, shownFrom, before.length) > 0.05, 'the music is heard again');
   assert.deepStrictEqual(page.errors, []);
+});
+
+test('the volume and mute on the page set what is heard, and are remembered', async (t) => {
+  const { browser, url } = await browserStart(t);
+  const page = await pageOpen(browser, `${url}?tap-output=1`);
+  const volume = (v) => page.$eval('#volume', (e, value) => {
+    e.value = value;
+    e.dispatchEvent(new Event('input'));
+  }, v);
+  await volume('50');
+  await page.click('#start');
+  await page.waitForFunction((n) => window.quindel.state.sound.consumed >= n, { timeout: 30000, polling: 50 }, 2 * kRate);
+  // The gain where the game sounds, over the last second.
+  const gains = async () => {
+    const { before, after } = await page.evaluate(() => window.quindel.outputTap());
+    const g = [];
+    for (let i = 0; i < before.length; ++i) if (Math.abs(before[i]) > 1e-3) g.push(after[i] / before[i]);
+    return g;
+  };
+  const half = await gains();
+  assert.ok(half.length > 1000 && half.every((g) => Math.abs(g - 0.5) < 1e-3), 'heard at half');
+  // The mouse freed, the page's buttons take clicks.
+  await page.evaluate(() => document.exitPointerLock());
+  await page.click('#mute');
+  await new Promise((r) => setTimeout(r, 1200));
+  const muted = await gains();
+  assert.ok(muted.length > 1000 && muted.every((g) => Math.abs(g) < 1e-4), `not heard: ${muted.length} ${Math.max(...muted.map(Math.abs))} ${muted.findIndex((g) => Math.abs(g) >= 1e-4)}`);
+  await page.reload();
+  await page.waitForFunction(() => window.quindel);
+  assert.deepStrictEqual(await page.evaluate(() => [document.getElementById('volume').value,
+    document.getElementById('mute').getAttribute('aria-pressed')]), ['50', 'true']);
 });
 
 for (const served of kServed) test(`after a rest at READY! has suspended the sound, the countdown is heard, time after time, the sound going ${served.how}`, async (t) => {

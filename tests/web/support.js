@@ -27,9 +27,10 @@ function freshFolder(name) {
 // The browser, with a profile of its own, and the site's server: cross-origin
 // isolated unless `isolated` is false (the page's sound then goes to the
 // worklet as messages, not through shared memory).
-async function browserStart(t, { isolated = true } = {}) {
+// `site` and `types`: another folder to serve, other content types.
+async function browserStart(t, { isolated = true, site = kSite, types = {} } = {}) {
   const profile = freshFolder('profile');
-  const server = await serve(kSite, 0, { isolated });
+  const server = await serve(site, 0, { isolated, types });
   // This machine's network is closed: nothing the browser would fetch for
   // itself is wanted.
   const args = [
@@ -59,9 +60,9 @@ const firefoxAbsent = () => (fs.existsSync(kFirefox) ? false : `${kFirefox} is n
 
 // Debian's firefox-esr, driven through WebDriver BiDi, with a profile of its
 // own, and the site's server.
-async function firefoxStart(t) {
+async function firefoxStart(t, { site = kSite, types = {} } = {}) {
   const profile = freshFolder('firefox');
-  const server = await serve(kSite, 0);
+  const server = await serve(site, 0, { types });
   const browser = await puppeteer.launch({
     browser: 'firefox', executablePath: kFirefox, headless: true, userDataDir: profile,
     env: { ...process.env, HOME: profile, XDG_CONFIG_HOME: profile, XDG_CACHE_HOME: profile },

@@ -15,7 +15,7 @@ struct PageInput {
     std::int32_t shift;          // SHIFT held now
     std::int32_t shift_pressed;  // SHIFT went down since the last retrace
     std::int32_t quit;           // the player asked the game to end
-    std::int32_t touch_zone;     // 1..4: a finger on the zone strip; 0: none
+    std::int32_t touch_counts;   // mouse counts from the zone strip (page/touch_strip.js)
     std::int32_t screen_width;   // the canvas as shown, in CSS pixels
     std::int32_t screen_height;
     std::int32_t key_count;
@@ -35,7 +35,8 @@ void page_sleep(double ms);
 // Shows rows [first, end) of 640x400 pixels of RGBA (the others stand);
 // once a retrace at most.
 void page_present(const std::uint8_t* rgba, int first, int end);
-void page_input_take(PageInput* input);
+// `mouse_x`: where the mouse stands now, which the zone strip moves from.
+void page_input_take(PageInput* input, int mouse_x);
 // 1 when the page has sound (an audio context at the machine's rate).
 int page_sound_open();
 void page_sound_push(const float* samples, int count);

@@ -18,12 +18,12 @@ mergeInto(LibraryManager.library, {
     Module.page.present(HEAPU8.subarray(rgba + first * 640 * 4, rgba + end * 640 * 4), first, end);
   },
 
-  page_input_take: function (input) {
+  page_input_take: function (input, mouseX) {
     // PageInput's fields by name, in its order (a page test holds this
     // list to page_calls.h), then the keys.
     var names = ['dx', 'dy', 'buttons', 'pressed', 'shift', 'shift_pressed', 'quit',
-                 'touch_zone', 'screen_width', 'screen_height'];
-    var v = Module.page.inputTake();
+                 'touch_counts', 'screen_width', 'screen_height'];
+    var v = Module.page.inputTake(mouseX);
     var at = input >> 2;
     for (var i = 0; i < names.length; ++i) HEAP32[at + i] = v[names[i]] | 0;
     var count = Math.min(v.keys.length, 16);

@@ -29,7 +29,6 @@
 #include "machine/input.h"
 #include "machine/video.h"
 #include "records/record_place.h"
-#include "shell/command_line.h"
 #include "shell/entry.h"
 
 namespace host::web {
@@ -43,9 +42,6 @@ constexpr HostTraits kTraits{.name = "the web host", .window = true};
 constexpr WorkletFeedLimits kSoundLimits{machine::kRetraceSamples, 2'400};
 // The page keeps this folder in the browser's storage (page/records.js, kRecordsFolder).
 constexpr const char* kRecordFile = "/records/quindel.SCR";
-// The x the touch strip's four zones put the player at: the middle of each
-// of the game's zones.
-constexpr int kTouchZoneX[5] = {0, 48, 144, 272, 368};
 
 WallNs wall_now() { return static_cast<WallNs>(emscripten_get_now() * 1e6); }
 
@@ -59,10 +55,9 @@ struct Sound {
 
 class WebHost final : public Host {
 public:
-    WebHost(const Options& options, const std::vector<char*>& program, int mouse_sensitivity)
+    WebHost(const Options& options, const std::vector<char*>& program)
         : program_args_(program_args(program)),
           files_(options, true, false),
-          mouse_sensitivity_(mouse_sensitivity),
           pacer_(machine::timer_clock_hz_for(options.timer_clock)) {
         pacer_.start(wall_now(), 0);
         frame_.assign(std::size_t(machine::kScreenWidth) * machine::kScreenHeight, 0);
@@ -178,12 +173,14 @@ private:
 
     void input_deliver() {
         PageInput in{};
-        page_input_take(&in);
+        // The zone strip's motion comes from the page, which moves the
+        // player from where the mouse stands now.
+        page_input_take(&in, kit.mouse_state.x);
         const Rect shown{0, 0, in.screen_width, in.screen_height};
         int cx = 0;
         int cy = 0;
         if (in.dx != 0 || in.dy != 0) scaler_.scale(in.dx, in.dy, shown, cx, cy);
-        cx += touch_counts(in.touch_zone);
+        cx += in.touch_counts;
         input_.motion(cx, cy);
         // The page tells what went down since the last retrace and what is
         // held now: a click between two retraces is a press and a release.
@@ -201,19 +198,8 @@ private:
         quit_.before_retrace();
     }
 
-    // The strip is a pointing device of its own: the finger's zone says where
-    // the player is to stand, and the motion that takes it there, at the
-    // game's mouse ratio (4 x sensitivity: one count is 2 / sensitivity
-    // pixels), goes in one retrace.
-    int touch_counts(int zone) const {
-        if (zone < 1 || zone > 4) return 0;
-        const int distance = kTouchZoneX[zone] - kit.mouse_state.x;
-        return std::clamp(distance * mouse_sensitivity_ / 2, -127, 127);
-    }
-
     std::vector<std::string> program_args_;
     OutputFiles files_;
-    int mouse_sensitivity_;
     Pacer pacer_;
     ScreenWatch screen_;
     std::vector<std::uint32_t> frame_;  // bands composed at this retrace
@@ -251,9 +237,8 @@ int main(int argc, char** argv) {
     // The page gives the program its own arguments only.
     const Options options;
     const std::vector<char*> program(argv, argv + argc);
-    const int sensitivity = command_line_read(argc, argv).mouse_sensitivity;
     const int status = run_under_host(options, web::kTraits, program, quindel_main, [&]() -> std::unique_ptr<Host> {
-        return std::make_unique<web::WebHost>(options, program, sensitivity);
+        return std::make_unique<web::WebHost>(options, program);
     });
     std::fflush(stdout);
     std::fflush(stderr);

@@ -1,8 +1,17 @@
 // The overlay and the controls around the screen: status line, program's console, closing lines, buttons, sensitivity.
-import { $, state } from './state.js';
+import { $, state, status } from './state.js';
 import { input, kEscape } from './input.js';
+import { layout, view } from './screen.js';
+import { soundLevelSet } from './sound.js';
 
 const kSensitivityKey = 'quindel.sensitivity';
+const kFitKey = 'quindel.fit';
+const kVolumeKey = 'quindel.volume';  // 0..100
+const kMuteKey = 'quindel.mute';      // '1': muted
+
+// The page's settings, in the browser's storage when it lets us.
+const setting = (key) => { try { return localStorage.getItem(key); } catch (e) { return null; } };
+const settingKeep = (key, value) => { try { localStorage.setItem(key, value); } catch (e) { /* not kept */ } };
 
 const kAnsiColours = { 31: '#f55', 32: '#5f5', 33: '#ff5', 34: '#66f', 35: '#f5f', 36: '#5ff', 37: '#fff' };
 // The program's console text as HTML, its colour escapes as colours.
@@ -29,9 +38,7 @@ export function print(line) {
   pre.innerHTML = consoleHtml(state.consoleText);
 }
 
-export function status(text) {
-  $('status').textContent = text;
-}
+export { status };
 
 export function consoleClear() {
   state.consoleText = '';
@@ -56,7 +63,10 @@ export function coversHide() {
 export function usageLayout() {
   $('overlay').hidden = true;
   $('stage').hidden = true;
-  for (const id of ['usage-link', 'esc', 'quit', 'fullscreen']) $(id).hidden = true;
+  for (const id of ['esc', 'quit', 'fullscreen', 'fit', 'mute', 'volume', 'sensitivity']) {
+    const e = $(id);
+    (e.closest('label') || e).hidden = true;
+  }
   $('game-link').hidden = false;
 }
 
@@ -67,17 +77,49 @@ export function sensitivity() {
 }
 
 const sensitivitySelect = $('sensitivity');
-try {
-  const saved = localStorage.getItem(kSensitivityKey);
-  if (['1', '2', '3', '4'].includes(saved)) sensitivitySelect.value = saved;
-} catch (e) { /* storage refused: the default stays */ }
-sensitivitySelect.addEventListener('change', () => {
-  try { localStorage.setItem(kSensitivityKey, sensitivitySelect.value); } catch (e) { /* not kept */ }
+if (['1', '2', '3', '4'].includes(setting(kSensitivityKey))) sensitivitySelect.value = setting(kSensitivityKey);
+sensitivitySelect.addEventListener('change', () => settingKeep(kSensitivityKey, sensitivitySelect.value));
+
+const fitSelect = $('fit');
+if (setting(kFitKey) === 'fit') fitSelect.value = 'fit';
+view.fit = fitSelect.value === 'fit';
+fitSelect.addEventListener('change', () => {
+  settingKeep(kFitKey, fitSelect.value);
+  view.fit = fitSelect.value === 'fit';
+  layout();
 });
+
+// Mute and volume, as the window's --volume: the gain of what the game
+// sends, remembered.
+const volumeInput = $('volume');
+const muteButton = $('mute');
+const savedVolume = Number(setting(kVolumeKey));
+if (setting(kVolumeKey) !== null && savedVolume >= 0 && savedVolume <= 100) volumeInput.value = String(savedVolume);
+let muted = setting(kMuteKey) === '1';
+function levelShow() {
+  muteButton.textContent = muted ? 'Sound off' : 'Sound on';
+  muteButton.setAttribute('aria-pressed', String(muted));
+  soundLevelSet(muted ? 0 : Number(volumeInput.value) / 100);
+}
+volumeInput.addEventListener('input', () => {
+  settingKeep(kVolumeKey, volumeInput.value);
+  levelShow();
+});
+muteButton.addEventListener('click', () => {
+  muted = !muted;
+  settingKeep(kMuteKey, muted ? '1' : '0');
+  levelShow();
+});
+levelShow();
 
 $('esc').addEventListener('click', () => { if (state.running) input.keys.push(kEscape); });
 $('quit').addEventListener('click', () => { if (state.running) input.quit = true; });
+// Fullscreen is the whole play area: the screen, the touch controls and
+// this button, which leaves it again.
 $('fullscreen').addEventListener('click', () => {
   if (document.fullscreenElement) document.exitFullscreen();
-  else $('stage').requestFullscreen().catch((err) => status('Fullscreen was refused: ' + err.message));
+  else $('play').requestFullscreen().catch((err) => status('Fullscreen was refused: ' + err.message));
+});
+document.addEventListener('fullscreenchange', () => {
+  $('fullscreen').textContent = document.fullscreenElement ? 'Leave fullscreen' : 'Fullscreen';
 });

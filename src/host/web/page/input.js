@@ -1,9 +1,10 @@
 // Mouse and keyboard gathered between retraces, the pointer lock, and each retrace's input taken whole.
-import { state } from './state.js';
+import { $, state, status } from './state.js';
 import { canvas } from './screen.js';
+import { stripCounts } from './touch_strip.js';
 
 // What came since the last retrace. Touch writes its own part
-// (touchButtons, touchZone) and calls buttonsChanged.
+// (touchButtons, stripZone, stripHeld) and calls buttonsChanged.
 export const input = {
   dx: 0, dy: 0,        // CSS pixels not yet given (fractions kept)
   buttons: 0, pressed: 0,
@@ -12,7 +13,9 @@ export const input = {
   shiftHeldFor: 0,     // retraces SHIFT stays down for the starting click
   keys: [],
   quit: false,
-  touchZone: 0,
+  sensitivity: 2,      // the game's mouse sensitivity
+  stripZone: 0,        // the zone the strip takes the player to, 0: none
+  stripHeld: false,    // a finger on the strip
 };
 
 export function buttonsChanged() {
@@ -21,8 +24,9 @@ export function buttonsChanged() {
   input.pressed |= input.buttons & ~before;
 }
 
-// A retrace's input, named as the web host's PageInput names its fields.
-export function inputTake() {
+// A retrace's input, named as the web host's PageInput names its fields;
+// the player stands at `mouseX`.
+export function inputTake(mouseX) {
   const wholeX = Math.trunc(input.dx);
   const wholeY = Math.trunc(input.dy);
   input.dx -= wholeX;
@@ -32,12 +36,16 @@ export function inputTake() {
     --input.shiftHeldFor;
     shift = true;
   }
+  // A zone chosen on the strip stays chosen until the player is there,
+  // however short the tap.
+  const touchCounts = stripCounts(input.stripZone, mouseX, input.sensitivity);
+  if (touchCounts === 0 && !input.stripHeld) input.stripZone = 0;
   const taken = {
     dx: wholeX, dy: wholeY,
     buttons: input.buttons, pressed: input.pressed,
     shift: shift ? 1 : 0, shift_pressed: input.shiftPressed ? 1 : 0,
     quit: input.quit ? 1 : 0,
-    touch_zone: input.touchZone,
+    touch_counts: touchCounts,
     screen_width: state.shownWidth,
     screen_height: state.shownHeight,
     keys: input.keys,
@@ -48,10 +56,12 @@ export function inputTake() {
   return taken;
 }
 
-export function inputReset() {
+// For a new game at mouse sensitivity `sensitivity`.
+export function inputReset(sensitivity) {
   Object.assign(input, {
     dx: 0, dy: 0, buttons: 0, pressed: 0, mouseButtons: 0, touchButtons: 0,
-    shift: false, shiftPressed: false, shiftHeldFor: 0, keys: [], quit: false, touchZone: 0,
+    shift: false, shiftPressed: false, shiftHeldFor: 0, keys: [], quit: false,
+    sensitivity, stripZone: 0, stripHeld: false,
   });
 }
 
@@ -75,21 +85,36 @@ export function keyCode(key) {
 
 const buttonBit = (button) => (button === 0 ? 1 : button === 2 ? 2 : 0);
 const locked = () => document.pointerLockElement === canvas;
-// Without Pointer Lock (refused, or not offered) the mouse still plays
-// while it is over the screen.
-let lockRefused = false;
-const mouseInGame = () => state.running && (locked() || lockRefused);
+// Pointer Lock refused for good (not offered, a touch screen, a frame that
+// does not allow it): the mouse then plays while it is over the screen.
+// Refused once (a click too soon after leaving it): asked again at the
+// next click.
+let lockUnavailable = false;
+let lockLostAt = -Infinity;  // performance.now() when the lock was left
+const mouseInGame = () => state.running && (locked() || lockUnavailable);
+// An Esc this soon after the lock was left is the one that left it.
+const kLockEscMs = 500;
+const kLockRefused = 'Click the screen to capture the mouse.';
+const kLockNeverErrors = ['NotSupportedError', 'SecurityError', 'WrongDocumentError'];
+
+function lockRefused(error) {
+  if (error && kLockNeverErrors.includes(error.name)) {
+    lockUnavailable = true;
+    return;
+  }
+  if (state.running && !locked()) status(kLockRefused);
+}
 
 export function lockTake() {
   if (!canvas.requestPointerLock || state.touch) {
-    lockRefused = true;
+    lockUnavailable = true;
     return;
   }
   try {
     const request = canvas.requestPointerLock();
-    if (request && request.catch) request.catch(() => { lockRefused = true; });
+    if (request && request.catch) request.catch(lockRefused);
   } catch (e) {
-    lockRefused = true;
+    lockRefused(e);
   }
 }
 
@@ -100,8 +125,8 @@ export function lockLeave() {
 canvas.addEventListener('mousedown', (e) => {
   e.preventDefault();
   if (!state.running) return;
-  if (!locked() && !lockRefused) {
-    // This click only hands the mouse back to the game.
+  if (!locked() && !lockUnavailable && !state.touch) {
+    // This click only asks for the mouse back: the game never sees it.
     lockTake();
     return;
   }
@@ -121,13 +146,16 @@ document.addEventListener('mousemove', (e) => {
 canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 document.addEventListener('pointerlockchange', () => {
   state.pointerLocked = locked();
-  if (!state.pointerLocked) {
+  if (state.pointerLocked) {
+    if ($('status').textContent === kLockRefused) status('');
+  } else {
     // Leaving the lock lets go of the buttons; it is not the game's ESC.
+    lockLostAt = performance.now();
     input.mouseButtons = 0;
     buttonsChanged();
   }
 });
-document.addEventListener('pointerlockerror', () => { lockRefused = true; });
+document.addEventListener('pointerlockerror', () => lockRefused(null));
 
 document.addEventListener('keydown', (e) => {
   if (e.key === 'Shift') {
@@ -137,12 +165,11 @@ document.addEventListener('keydown', (e) => {
   }
   if (!state.running || e.target.tagName === 'SELECT') return;
   if (e.key === 'Escape') {
-    // The browser's Esc leaves the lock; only an Esc it passes on while
-    // the game holds the mouse is the game's.
-    if (locked()) {
-      input.keys.push(kEscape);
-      e.preventDefault();
-    }
+    // The browser's Esc that leaves the lock is not the game's; any other
+    // Esc is, the mouse held or not.
+    if (!locked() && performance.now() - lockLostAt < kLockEscMs) return;
+    input.keys.push(kEscape);
+    e.preventDefault();
     return;
   }
   if (e.ctrlKey || e.altKey || e.metaKey) return;

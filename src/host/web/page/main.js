@@ -5,7 +5,7 @@ import { lockTake } from './input.js';
 import { touchStart } from './touch.js';
 import { soundWake } from './sound.js';
 import { coversHide, sensitivity, usageLayout } from './controls.js';
-import { programStart } from './calls.js';
+import { programLoad, programStart } from './calls.js';
 
 async function play(e) {
   if (state.running) return;
@@ -20,12 +20,20 @@ async function play(e) {
 $('start').addEventListener('click', play);
 $('overlay').addEventListener('click', (e) => { if (e.target === $('overlay')) play(e); });
 $('again').addEventListener('click', play);
+// What SHIFT held at the start does, for a screen without SHIFT.
+$('skip').addEventListener('click', (e) => {
+  e.stopPropagation();
+  play({ pointerType: e.pointerType, shiftKey: true });
+});
 
 // ?hooks: what tests and benchmarks read and drive, loaded only for them.
 if (params.has('hooks')) {
   const { hooksInstall } = await import('./hooks.js');
   hooksInstall({ play });
 }
+
+// Over file:// the page says so itself (index.html) and fetches nothing.
+if (location.protocol !== 'file:') programLoad();
 
 if (usageOnly) {
   // The usage screen needs no gesture: no sound, no screen.

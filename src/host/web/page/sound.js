@@ -1,6 +1,5 @@
 // Sound: the beeper's samples to an audio worklet at the machine's rate, resting while it is silent.
-import { state } from './state.js';
-import { status } from './controls.js';
+import { state, status, siteFile } from './state.js';
 
 export const kSampleRate = 48000;  // the machine's beeper renderer
 
@@ -46,7 +45,7 @@ export async function soundPrepare() {
   if (sound.context || !window.AudioContext || !window.AudioWorkletNode) return;
   try {
     const ctx = new AudioContext({ sampleRate: kSampleRate, latencyHint: 'interactive' });
-    await ctx.audioWorklet.addModule('sound_worklet.js');
+    await ctx.audioWorklet.addModule(siteFile('sound_worklet.js'));
     const ring = ringMake();
     const node = new AudioWorkletNode(ctx, 'beeper-player', {
       numberOfInputs: 0, outputChannelCount: [1],
@@ -68,11 +67,28 @@ export async function soundPrepare() {
   }
 }
 
-// A hidden tab falls silent (gently: no click) and sounds again when shown.
+// The player's level, 0..1 (mute: 0).
+let level = 1;
+export function soundLevelSet(value) {
+  level = value;
+  soundVisibility();
+}
+
+// A hidden tab falls silent (gently: no click), and once silent its audio
+// context stops; shown again, it sounds again.
+const kFadeSeconds = 0.005;
+let hideTimer = null;
 function soundVisibility() {
   if (!sound.gain) return;
-  const level = document.hidden ? 0 : 1;
-  sound.gain.gain.setTargetAtTime(level, sound.context.currentTime, 0.005);
+  const ctx = sound.context;
+  clearTimeout(hideTimer);
+  if (document.hidden) {
+    sound.gain.gain.setTargetAtTime(0, ctx.currentTime, kFadeSeconds);
+    hideTimer = setTimeout(() => { if (document.hidden) ctx.suspend().catch(() => {}); }, 100);
+    return;
+  }
+  if (!sound.suspended && ctx.state === 'suspended') ctx.resume().catch(() => {});
+  sound.gain.gain.setTargetAtTime(level, ctx.currentTime, kFadeSeconds);
 }
 document.addEventListener('visibilitychange', soundVisibility);
 

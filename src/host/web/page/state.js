@@ -8,6 +8,17 @@ export const params = new URLSearchParams(location.search);
 // ?usage: the program's usage screen instead of a game.
 export const usageOnly = params.has('usage');
 
+// The name a file of the site is served under (scripts/web_site.js gives
+// them content-hashed names and lists them in index.html).
+const siteFiles = (() => {
+  try {
+    return JSON.parse(document.getElementById('site-files').textContent);
+  } catch (e) {
+    return {};
+  }
+})();
+export const siteFile = (name) => siteFiles[name] || name;
+
 // The game as the page sees it (tests and benchmarks read it too).
 export const state = {
   running: false,
@@ -18,6 +29,7 @@ export const state = {
   recordSyncs: 0,       // record file copies that reached the storage
   recordSyncing: false,
   recordSyncAgain: false,
+  recordRefreshes: 0,   // copies of another tab's save brought in
   consoleText: '',
   scale: 1,
   shownWidth: W,        // the canvas as shown, in CSS pixels
@@ -26,6 +38,11 @@ export const state = {
   touch: false,
   sound: { open: false, ring: false, consumed: 0, starved: 0, pushed: 0, depths: [] },
 };
+
+// The page's one line about what went wrong or what to do.
+export function status(text) {
+  $('status').textContent = text;
+}
 
 // Who else wants to hear of a retrace or a new picture (the tests' hooks);
 // nobody in a player's page.

@@ -41,7 +41,8 @@ function stripZone(touch) {
   const r = strip.getBoundingClientRect();
   const at = (touch.clientX - r.left) / r.width;
   const zone = Math.min(4, Math.max(1, 1 + Math.floor(at * 4)));
-  input.touchZone = zone;
+  input.stripZone = zone;
+  input.stripHeld = true;
   strip.querySelectorAll('span').forEach((s, i) => s.classList.toggle('on', i + 1 === zone));
 }
 strip.addEventListener('touchstart', (e) => {
@@ -58,9 +59,9 @@ const stripEnd = (e) => {
   e.preventDefault();
   for (const t of e.changedTouches) {
     if (t.identifier !== stripFinger) continue;
+    // The zone stays chosen (and lit) after the finger lifts.
     stripFinger = null;
-    input.touchZone = 0;
-    strip.querySelectorAll('span').forEach((s) => s.classList.remove('on'));
+    input.stripHeld = false;
   }
 };
 strip.addEventListener('touchend', stripEnd, { passive: false });
@@ -69,3 +70,6 @@ strip.addEventListener('touchcancel', stripEnd, { passive: false });
 // The pointer type of the click that starts the game tells a touch screen.
 $('overlay').addEventListener('pointerdown', (e) => { if (e.pointerType === 'touch') touchStart(); });
 document.addEventListener('touchstart', touchStart, { passive: true, once: true });
+// A screen whose main pointer is a finger is a touch screen from the start,
+// so the page is laid out for it before the first tap.
+if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) touchStart();

@@ -1,0 +1,128 @@
+// The records' storage: two tabs keep the better record of both, and a
+// damaged store is kept aside with a line, never in the game's way.
+'use strict';
+const assert = require('node:assert');
+const { test } = require('node:test');
+const {
+  browserStart, pageOpen, gameStart, waitText, retracesPass, mouseAttempt, mouseStep, walk, Mouse, screenText, pageState,
+} = require('./support.js');
+
+async function row(page, label) {
+  const rows = (await screenText(page)).split('\n');
+  return rows.find((r) => r.trimStart().startsWith(label)) || '';
+}
+const times = (r) => r.replace(/^\s*\S+/, '').trim();
+
+// An attempt from READY! with a rest after every step: slower than
+// mouseAttempt's.
+async function slowAttempt(page) {
+  const mouse = new Mouse(page);
+  const player = { x: 208 };
+  await retracesPass(page, 3);
+  await page.mouse.down();
+  await retracesPass(page, 1);
+  await page.mouse.up();
+  await waitText(page, 'GO!', 10000);
+  await walk(20, async (button, zone) => {
+    await mouseStep(page, mouse, player, button, zone);
+    await retracesPass(page, 4);
+  });
+}
+
+// The attempt's record kept in the storage.
+async function recordKept(page, attempt) {
+  const before = (await pageState(page)).recordSyncs;
+  await attempt(page);
+  await waitText(page, 'YOU UPDATE THE RECORD!');
+  const made = await row(page, 'NOW');
+  await page.waitForFunction((n) => window.quindel.state.recordSyncs > n && window.quindel.recordsSettled(),
+    { timeout: 5000 }, before);
+  return made;
+}
+
+// The tab that took the mouse last holds it: a click gives it back to
+// `page`.
+async function mouseBack(page) {
+  await page.mouse.click(700, 500);
+  await page.waitForFunction(() => window.quindel.state.pointerLocked, { timeout: 5000 });
+  await retracesPass(page, 2);
+}
+
+test('two tabs at READY!: the slower attempt saved last keeps the faster record of the other tab', async (t) => {
+  const { browser, url } = await browserStart(t);
+  const first = await pageOpen(browser, url);
+  await gameStart(first);
+  const second = await pageOpen(browser, url);
+  await gameStart(second);
+
+  await first.bringToFront();
+  await mouseBack(first);
+  const fast = await recordKept(first, mouseAttempt);
+  // The second tab hears of the save.
+  await second.waitForFunction(() => window.quindel.state.recordRefreshes > 0, { timeout: 5000 });
+  await second.bringToFront();
+  await mouseBack(second);
+  const slow = await recordKept(second, slowAttempt);
+  assert.notStrictEqual(times(slow), times(fast));
+
+  const third = await pageOpen(browser, url);
+  await gameStart(third);
+  assert.strictEqual(times(await row(third, 'RECORD')), times(fast), 'the better record of the two');
+  for (const page of [first, second, third]) assert.deepStrictEqual(page.errors, []);
+});
+
+// A record file as the game writes it, every value `value`.
+const recordText = (value) => Array.from({ length: 12 }, (_, i) => `ENTRY(${i}): ${String(value).padStart(5, '0')} (01'78)\r\n`).join('');
+const kFileMode = 0o100644;
+
+const kDamaged = {
+  'garbage text': { contents: 'not a record file at all' },
+  'binary noise': { contents: [0, 255, 3, 7, 128, 19, 200, 1, 0, 0, 77] },
+  'a file cut short': { contents: recordText(100).slice(0, 70) },
+  'a number damaged': { contents: recordText(100).replace('00100', '00x00') },
+  'a stored string for the entry': { entry: 'quindel' },
+  'an entry without contents': { entry: { mode: kFileMode } },
+  'a timestamp that is a string': { timestamp: '2024-01-01T00:00:00Z' },
+  'a timestamp that is a number': { timestamp: 1700000000000 },
+};
+
+test('a damaged record entry is kept aside with one line, and the game starts with no records', async (t) => {
+  const { browser, url } = await browserStart(t);
+  for (const [name, damage] of Object.entries(kDamaged)) {
+    const context = await browser.createBrowserContext();
+    const page = await pageOpen(context, url);
+    await page.evaluate(async (d, good, mode) => {
+      const bytes = (v) => (typeof v === 'string' ? new TextEncoder().encode(v) : new Uint8Array(v));
+      let entry = d.entry;
+      if (entry === undefined) {
+        entry = { timestamp: new Date(), mode, contents: bytes(d.contents === undefined ? good : d.contents) };
+        if (d.timestamp !== undefined) entry.timestamp = d.timestamp;
+      }
+      const db = await new Promise((resolve, reject) => {
+        const open = indexedDB.open('/records', 21);
+        open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+        open.onsuccess = () => resolve(open.result);
+        open.onerror = () => reject(open.error);
+      });
+      const write = db.transaction('FILE_DATA', 'readwrite');
+      write.objectStore('FILE_DATA').put(entry, '/records/quindel.SCR');
+      await new Promise((resolve) => { write.oncomplete = resolve; });
+      db.close();
+    }, damage, recordText(100), kFileMode);
+    await page.reload();
+    await gameStart(page);
+    assert.strictEqual(times(await row(page, 'RECORD')), '00:00       00:00       00:00       00:00', name);
+    assert.match(await page.$eval('#status', (e) => e.textContent), /could not be read; they were kept aside/, name);
+    const kept = await page.evaluate(() => new Promise((resolve) => {
+      const open = indexedDB.open('quindel.kept-aside');
+      open.onsuccess = () => {
+        const all = open.result.transaction('entries').objectStore('entries').getAllKeys();
+        all.onsuccess = () => resolve(all.result);
+      };
+    }));
+    assert.strictEqual(kept.length, 1, `${name}: kept aside as ${kept}`);
+    assert.match(kept[0], /\/records\/quindel\.SCR$/);
+    assert.deepStrictEqual(page.errors, [], name);
+    await context.close();
+  }
+});

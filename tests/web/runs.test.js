@@ -9,7 +9,7 @@ const path = require('node:path');
 const { spawnSync } = require('node:child_process');
 const { test } = require('node:test');
 const {
-  browserStart, pageOpen, gameStart, waitText, retracesPass, mouseAttempt, canvasRead, canvasEquals, nativeRun,
+  browserStart, firefoxStart, firefoxAbsent, pageOpen, gameStart, waitText, retracesPass, mouseAttempt, canvasRead, canvasEquals, nativeRun,
   pngRead,
 } = require('./support.js');
 
@@ -55,10 +55,11 @@ async function replayedResults(page) {
   return canvasRead(page);
 }
 
-test('a share link made by the page replays to the native replay\'s results screen, after a reload too', async (t) => {
+// A share link the page makes opens into the replay, which shows the
+// native replay's results screen, and does so again after a reload.
+async function shareLinkReplays(browser, url) {
   const { run } = nativeRecordRun();
   const expected = nativeResults(run);
-  const { browser, url } = await browserStart(t);
   const maker = await pageOpen(browser, url);
   const link = await maker.evaluate(async (text) => (await import('./replay.js')).runLink(text), run);
   assert.match(link, /#run=[A-Za-z0-9_-]+$/);
@@ -81,7 +82,18 @@ test('a share link made by the page replays to the native replay\'s results scre
   await page.click('#watch-link');
   canvasEquals(await replayedResults(page), expected);
   assert.deepStrictEqual(page.errors, []);
+}
+
+test('a share link made by the page replays to the native replay\'s results screen, after a reload too', async (t) => {
+  const { browser, url } = await browserStart(t);
+  await shareLinkReplays(browser, url);
 });
+
+test('in Firefox a share link replays to the native replay\'s results screen too', { skip: firefoxAbsent() },
+  async (t) => {
+    const { browser, url } = await firefoxStart(t);
+    await shareLinkReplays(browser, url);
+  });
 
 test('a run file dropped on the screen replays', async (t) => {
   const { run } = nativeRecordRun();

@@ -189,6 +189,22 @@ TEST_F(Runs, ARunOfTheOtherTimerClockReplaysAtThatClock) {
     EXPECT_EQ(json_number(checked.out, "ticks"), stored_record(game.home_records()));
 }
 
+TEST_F(Runs, ARunOnStandardInputVerifiesAsAFileDoes) {
+    ASSERT_EQ(play(one_attempt(0)).status, 0);
+    game.write("check.run", read_file(kept()));
+    const auto shell = [&](const std::string& command) {
+        test_support::Launch launch("/bin/sh", {"-c", command}, game.path());
+        launch.environment = game.home_environment();
+        return test_support::launch(launch);
+    };
+    const auto checked = shell("exec ./quindel --verify - --json < check.run");
+    EXPECT_EQ(checked.status, 0) << checked.err << checked.out;
+    EXPECT_EQ(json_number(checked.out, "ticks"), stored_record(game.home_records())) << checked.out;
+    const auto refused = shell("echo 'wait 1' | ./quindel --verify -");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "quindel: standard input:1: not a run (a run begins with '#@ quindel-run 1')\n");
+}
+
 TEST_F(Runs, VerifyReadsNoRecordsAndWritesNoFile) {
     ASSERT_EQ(play(one_attempt(0)).status, 0);
     const std::string run = read_file(kept());

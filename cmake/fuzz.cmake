@@ -19,6 +19,7 @@ set(fuzz_links_pattern_file quindel_display)
 set(fuzz_links_music_load quindel_music)
 set(fuzz_links_record_file quindel_records)
 set(fuzz_links_script_parse quindel_host_common)
+set(fuzz_links_run_parse quindel_host_common)
 set(fuzz_links_settings_file quindel_host_desktop)
 
 file(GLOB fuzz_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/*.cpp)

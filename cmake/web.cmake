@@ -31,7 +31,7 @@ target_link_options(quindel PRIVATE
   # One fresh instance per game: "play again" starts from power-on.
   -sMODULARIZE=1 -sEXPORT_NAME=createQuindel -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','addRunDependency','removeRunDependency']
-  -sEXPORTED_FUNCTIONS=['_main','_web_screen_text']
+  -sEXPORTED_FUNCTIONS=['_main','_web_screen_text','_web_replay_report']
   -lidbfs.js "SHELL:--js-library ${WEB_LIBRARY}" ${preload})
 
 # The page's own files beside the program.

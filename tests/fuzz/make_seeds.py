@@ -72,6 +72,17 @@ def scripts():
     put("script_parse", "bad.script", "wait x\r\n")
 
 
+def runs():
+    header = ("#@ quindel-run 1\n#@ program quindel 1.0.0\n#@ argument 3\n#@ timer-clock 1.9968\n"
+              "#@ records 301 612 930 1234 301 311 318 304 290 305 311 300\n")
+    put("run_parse", "record.run", header +
+        "#@ attempt complete 32 64 97 129\n#@ attempt false_start 0 0 0 0\n#@ record 129\n"
+        "shift down\nwait-text READY!\nmove 1 0\nwait 1\nshift up\n"
+        "path -252 -3,1 4 0 2,-1\npress left\nwait 1\nrelease all\nwait 5\n")
+    put("run_parse", "claims_last.run", header.replace("#@ records", "wait 3\n#@ records") +
+        "#@ attempt time_up 301 612 0 0\n#@ record none\n")
+
+
 def records():
     labels = ["RECORD(05):", "RECORD(10):", "RECORD(15):", "RECORD(20):",
               "LAP(00~05):", "LAP(05~10):", "LAP(10~15):", "LAP(15~20):",
@@ -98,6 +109,6 @@ def copy_data(build):
 
 
 if __name__ == "__main__":
-    patterns(), fonts(), music(), scripts(), records()
+    patterns(), fonts(), music(), scripts(), runs(), records()
     if len(sys.argv) > 1:
         copy_data(sys.argv[1])

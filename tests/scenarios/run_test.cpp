@@ -187,6 +187,33 @@ TEST_F(Runs, ARunOfTheOtherTimerClockReplaysAtThatClock) {
     EXPECT_EQ(checked.status, 0) << checked.err << checked.out;
     EXPECT_NE(checked.out.find("\"timer_clock\": \"1.9968\""), std::string::npos) << checked.out;
     EXPECT_EQ(json_number(checked.out, "ticks"), stored_record(game.home_records()));
+
+    // The kept run ends while the record's jingle plays, whose length in
+    // retraces the clock sets: the same input at the other clock replays
+    // for another number of retraces.
+    const std::string kept_run = read_file(kept());
+    ASSERT_NE(kept_run.find("#@ timer-clock 1.9968\n"), std::string::npos);
+    const auto at_its_clock = verify(kept_run);
+    EXPECT_EQ(at_its_clock.status, 0) << at_its_clock.out;
+    const auto at_the_other =
+        verify(std::regex_replace(kept_run, std::regex("timer-clock 1.9968"), "timer-clock 2.4576"));
+    EXPECT_NE(json_number(at_its_clock.out, "retraces"), json_number(at_the_other.out, "retraces"));
+}
+
+TEST_F(Runs, ARunOnStandardInputVerifiesAsAFileDoes) {
+    ASSERT_EQ(play(one_attempt(0)).status, 0);
+    game.write("check.run", read_file(kept()));
+    const auto shell = [&](const std::string& command) {
+        test_support::Launch launch("/bin/sh", {"-c", command}, game.path());
+        launch.environment = game.home_environment();
+        return test_support::launch(launch);
+    };
+    const auto checked = shell("exec ./quindel --verify - --json < check.run");
+    EXPECT_EQ(checked.status, 0) << checked.err << checked.out;
+    EXPECT_EQ(json_number(checked.out, "ticks"), stored_record(game.home_records())) << checked.out;
+    const auto refused = shell("echo 'wait 1' | ./quindel --verify -");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "quindel: standard input:1: not a run (a run begins with '#@ quindel-run 1')\n");
 }
 
 TEST_F(Runs, VerifyReadsNoRecordsAndWritesNoFile) {

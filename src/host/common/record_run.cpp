@@ -125,6 +125,7 @@ void RecordRunKeeper::save() {
     }
     // A lock another copy holds is tried again at the next retrace.
     if (result == SaveResult::kLockBusy) return;
+    if (result == SaveResult::kSaved) records_place_saved();
     if (result == SaveResult::kFailed)
         std::fprintf(stderr, "quindel: cannot keep the record run in %s (%s)\n", message_quote(path).c_str(),
                      failure.why.c_str());

@@ -16,10 +16,13 @@
 #include "display/kit.h"
 #include "host/real_time/layout.h"
 #include "host/real_time/pacing.h"
+#include "host/common/attempt_watch.h"
 #include "host/common/output_files.h"
 #include "host/common/pending_input.h"
 #include "host/common/quit.h"
 #include "host/common/run.h"
+#include "host/common/run_file.h"
+#include "host/common/run_player.h"
 #include "host/real_time/screen_watch.h"
 #include "host/common/text_dump.h"
 #include "host/web/page_calls.h"
@@ -28,6 +31,7 @@
 #include "machine/clock.h"
 #include "machine/input.h"
 #include "machine/video.h"
+#include "records/record_file.h"
 #include "records/record_place.h"
 #include "shell/entry.h"
 
@@ -52,6 +56,15 @@ struct Sound {
     double written = 0;
     std::size_t capture_left = 0;  // samples the page still wants recorded
 };
+
+// A run the page plays in place of the player's input (--replay FILE),
+// and what its replay proved.
+struct Replay {
+    RunFile run;
+    std::unique_ptr<RunPlayer> player;
+    AttemptWatch watch;
+};
+Replay* replay = nullptr;
 
 class WebHost final : public Host {
 public:
@@ -102,6 +115,7 @@ public:
     // The program has returned: its last sound goes out.
     void finish() override {
         sound_produce(machine::now() + machine::retrace_period());
+        if (replay) replay->watch.look();
         files_.close(machine::retraces());
     }
 
@@ -192,7 +206,17 @@ private:
         input_.shift(ShiftKey::kLeft, in.shift != 0);
         for (int i = 0; i < in.key_count && i < 16; ++i) input_.key(static_cast<std::uint16_t>(in.keys[i]));
         if (in.quit) quit_.ask();
-        input_.deliver(machine::retraces() + 1, quit_.asked(), nullptr);
+        if (replay) {
+            // The run's input, not the player's: ESC only stops it.
+            for (int i = 0; i < in.key_count && i < 16; ++i)
+                if (in.keys[i] == machine::kKeyEsc) quit_.ask();
+            input_ = PendingInput{};
+            if (!replay->player->before_retrace()) quit_.ask();
+            replay->watch.look();
+        } else {
+            // The recording keeps the record run beside the record file.
+            input_.deliver(machine::retraces() + 1, quit_.asked(), files_.recorder());
+        }
         // Past the grace this ends the program: run_under_host saves the
         // records and says why, and the page hears of the end.
         quit_.before_retrace();
@@ -216,6 +240,17 @@ private:
 
 extern "C" {
 
+// What the replay of a run proved beside its claim: "replayed claimed",
+// the RECORD(20) of each in ticks (0: none); empty without a replay.
+EMSCRIPTEN_KEEPALIVE const char* web_replay_report() {
+    static std::string text;
+    text.clear();
+    if (host::web::replay)
+        text = std::to_string(host::web::replay->watch.best()) + " " +
+               std::to_string(host::web::replay->run.claims.record);
+    return text.c_str();
+}
+
 // The text screen as 25 lines (a double-width character counts once), for
 // the page's own tests and benchmarks.
 EMSCRIPTEN_KEEPALIVE const char* web_screen_text() {
@@ -234,9 +269,26 @@ int main(int argc, char** argv) {
     umask(022);
     records_place_set(web::kRecordFile);
     records_place_on_save(page_records_saved);
-    // The page gives the program its own arguments only.
-    const Options options;
-    const std::vector<char*> program(argv, argv + argc);
+    // The page gives the program its own arguments only, or "--replay FILE"
+    // for a run: its argument, timer clock and records are the run's, and
+    // no record is written.
+    Options options;
+    std::vector<char*> program(argv, argv + argc);
+    static web::Replay replay;
+    std::string argument;
+    if (argc == 3 && std::string(argv[1]) == "--replay") {
+        std::string error;
+        if (!run_load(argv[2], replay.run, error)) {
+            page_ended(2, error.c_str());
+            return 2;
+        }
+        replay.player = std::make_unique<RunPlayer>(replay.run.script);
+        web::replay = &replay;
+        records_replay_begin(replay.run.setup.records);
+        options.timer_clock = replay.run.setup.timer_clock;
+        argument = std::to_string(replay.run.setup.sensitivity);
+        program = {argv[0], argument.data()};
+    }
     const int status = run_under_host(options, web::kTraits, program, quindel_main, [&]() -> std::unique_ptr<Host> {
         return std::make_unique<web::WebHost>(options, program);
     });

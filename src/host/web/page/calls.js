@@ -68,13 +68,17 @@ export const calls = {
   // The renderer's own samples, for the tests' hooks.
   captureWanted: () => 0,
   capture() {},
-  recordsSaved,
+  recordsSaved() {
+    recordsSaved();
+    if (observers.saved) observers.saved();
+  },
   ended(status, message) {
     state.running = false;
     state.ended = { status, message };
     lockLeave();
     if (message) print('quindel: ' + message);
     recordsSyncIfDirty();
+    if (observers.ended) observers.ended();
     if (!usageOnly) closingShow();
   },
 };
@@ -182,8 +186,9 @@ async function programLoaded() {
   }
 }
 
-// Starts the program with `args`; `shift`: SHIFT held at the start.
-export async function programStart(args, shift) {
+// Starts the program with `args`; `shift`: SHIFT held at the start;
+// `prepare(m)`: what goes into the instance's files before it runs.
+export async function programStart(args, shift, prepare = null) {
   // The last game's records reach the storage before the next game reads it.
   await recordsSettle();
   const loaded = await programLoaded();
@@ -220,6 +225,7 @@ export async function programStart(args, shift) {
       // The game keeps its record file in the folder the web host names,
       // which lives in the browser's storage.
       recordsMount(m);
+      if (prepare) prepare(m);
     }],
   });
 }

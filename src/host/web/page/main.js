@@ -6,9 +6,11 @@ import { touchStart } from './touch.js';
 import { soundWake } from './sound.js';
 import { coversHide, sensitivity, usageLayout } from './controls.js';
 import { programLoad, programStart } from './calls.js';
+import { linkedRunOffer } from './replay.js';
 
 async function play(e) {
   if (state.running) return;
+  $('run-share').hidden = true;
   if (e && e.pointerType === 'touch') touchStart();
   const shift = !!(e && e.shiftKey);
   coversHide();
@@ -41,3 +43,5 @@ if (usageOnly) {
   programStart(['/?'], false);
 }
 layout();
+// A #run= link opens into its replay (after a click, for the sound).
+if (!usageOnly) linkedRunOffer();

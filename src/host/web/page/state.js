@@ -22,6 +22,7 @@ export const siteFile = (name) => siteFiles[name] || name;
 // The game as the page sees it (tests and benchmarks read it too).
 export const state = {
   running: false,
+  replay: null,         // {claimed, replayed} while a run is replayed
   ended: null,          // {status, message} once the program returned
   retraces: 0,
   presents: 0,
@@ -48,4 +49,6 @@ export function status(text) {
 // nobody in a player's page.
 export const observers = {
   retrace: null,   // (n, presented, first, end)
+  saved: null,     // () the program saved its records (or the record run beside them)
+  ended: null,     // () the program returned
 };

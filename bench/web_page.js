@@ -11,7 +11,10 @@
 // Beside them, the floor: what the browser costs for the page's own ways
 // of showing and sounding without the game (bench/floor/web_floor.html: the
 // same rows drawn at the same retraces as each attempt drew them, and the
-// sound worklet playing through the same ring), measured the same way.
+// sound worklet playing through the same ring), measured the same way, at
+// READY! and during the attempt. The browser's CPU is judged as the window's
+// is: the page's over the floor's median, at most 1.25; the absolute figures
+// are printed beside.
 // Each figure over several runs, printed as bench/spread.h prints them, so
 // bench_report takes them into its table.
 //
@@ -165,6 +168,28 @@ function pageAttempt(page) {
   });
 }
 
+// Measures `what` (its CPU share) and what the page drew meanwhile: for
+// each retrace, its time and the rows drawn; `spec` is what the floor page
+// is given to do the same.
+async function retraceSpan(page, what) {
+  const from = await page.evaluate(() => window.quindel.state.retraces);
+  const cpu = await what();
+  const to = await page.evaluate(() => window.quindel.state.retraces);
+  const { times, rows, shown } = await page.evaluate((a, b) => {
+    const s = window.quindel.state;
+    const times = [];
+    const rows = [];
+    for (let r = a; r <= b; ++r) {
+      const at = r % s.retraceTimes.length;
+      times.push(s.retraceTimes[at]);
+      rows.push([s.retraceRows[2 * at], s.retraceRows[2 * at + 1]]);
+    }
+    return { times, rows, shown: { width: s.shownWidth, height: s.shownHeight } };
+  }, from + 1, to);
+  const retraceMs = times.length > 1 ? (times[times.length - 1] - times[0]) / (times.length - 1) : 1000 / 56.42;
+  return { cpu, times, spec: { rows, shownWidth: shown.width, shownHeight: shown.height, retraceMs } };
+}
+
 // One run in a browser context of its own (nothing of the last run cached
 // or stored): READY! with SHIFT, the rest there, an attempt. Appends its
 // figures to `f`; `full`: also those of the start and the rest.
@@ -189,34 +214,25 @@ async function pageRun(browser, url, f, full) {
   // shown and animated for some seconds after the click) is gone: what
   // is left is the page's alone.
   await sleep(3000);
-  const idleLater = await cpuShare(browser, () => sleep(kIdleSeconds * 1000));
+  const ready = await retraceSpan(page, () => cpuShare(browser, () => sleep(kIdleSeconds * 1000)));
   if (full) {
     f.idleCpu.push(idle);
-    f.idleLaterCpu.push(idleLater);
+    f.idleLaterCpu.push(ready.cpu);
   }
 
-  const from = await page.evaluate(() => window.quindel.state.retraces);
   const depthsFrom = await page.evaluate(() => window.quindel.state.sound.depths.length);
-  f.attemptCpu.push(await cpuShare(browser, () => pageAttempt(page)));
-  const to = await page.evaluate(() => window.quindel.state.retraces);
-  const { times, rows, shown, depths, ring } = await page.evaluate((a, b, d) => {
+  const span = await retraceSpan(page, () => cpuShare(browser, () => pageAttempt(page)));
+  f.attemptCpu.push(span.cpu);
+  const { depths, ring } = await page.evaluate((d) => {
     const s = window.quindel.state;
-    const times = [];
-    const rows = [];
-    for (let r = a; r <= b; ++r) {
-      const at = r % s.retraceTimes.length;
-      times.push(s.retraceTimes[at]);
-      rows.push([s.retraceRows[2 * at], s.retraceRows[2 * at + 1]]);
-    }
-    const shown = { width: s.shownWidth, height: s.shownHeight };
-    return { times, rows, shown, depths: s.sound.depths.slice(d), ring: s.sound.ring };
-  }, from + 1, to, depthsFrom);
+    return { depths: s.sound.depths.slice(d), ring: s.sound.ring };
+  }, depthsFrom);
   f.ring.push(ring);
   const intervals = [];
-  for (let i = 1; i < times.length; ++i) intervals.push(times[i] - times[i - 1]);
+  for (let i = 1; i < span.times.length; ++i) intervals.push(span.times[i] - span.times[i - 1]);
   if (full) {
-    const retraceMs = intervals.reduce((a, b) => a + b, 0) / intervals.length;
-    f.floorSpecs.push({ rows, shownWidth: shown.width, shownHeight: shown.height, retraceMs });
+    f.readySpecs.push(ready.spec);
+    f.attemptSpecs.push(span.spec);
   }
   f.p1.push(percentile(intervals, 1));
   f.p99.push(percentile(intervals, 99));
@@ -227,16 +243,18 @@ async function pageRun(browser, url, f, full) {
   await context.close();
 }
 
-// The floor page played with what one attempt drew, in a context of its own.
-async function floorRun(browser, url, spec, f) {
+// The floor page played with what the page drew in one span (at READY! or
+// during an attempt), in a context of its own; its CPU share.
+async function floorRun(browser, url, spec) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 1400, height: 1000 });
   await page.goto(url, { waitUntil: 'load' });
   await page.click('#screen');  // the gesture that lets sound start
   await sleep(1000);
-  f.floorCpu.push(await cpuShare(browser, () => page.evaluate((s) => window.floor.run(s.rows, s.shownWidth, s.shownHeight, s.retraceMs), spec)));
+  const cpu = await cpuShare(browser, () => page.evaluate((s) => window.floor.run(s.rows, s.shownWidth, s.shownHeight, s.retraceMs), spec));
   await context.close();
+  return cpu;
 }
 
 // The floor page and the page's sound worklet, served as the page is.
@@ -250,7 +268,7 @@ async function floorServe(site) {
 
 const figuresNew = () => ({
   ready: [], idleCpu: [], idleLaterCpu: [], attemptCpu: [], p1: [], p99: [], queueMedian: [], queueMax: [], ring: [],
-  floorSpecs: [], floorCpu: [],
+  readySpecs: [], attemptSpecs: [], floorReadyCpu: [], floorCpu: [],
 });
 
 async function main() {
@@ -274,7 +292,8 @@ async function main() {
   try {
     for (let run = 0; run < kRuns; ++run) {
       await pageRun(browser, url, isolated, true);
-      await floorRun(browser, floorUrl, isolated.floorSpecs[run], isolated);
+      isolated.floorReadyCpu.push(await floorRun(browser, floorUrl, isolated.readySpecs[run]));
+      isolated.floorCpu.push(await floorRun(browser, floorUrl, isolated.attemptSpecs[run]));
       await pageRun(browser, plainUrl, plain, false);
     }
   } finally {
@@ -290,14 +309,23 @@ async function main() {
   const weight = pageWeight(site);
   figure('web page: weight, gzip', [weight], 'KB', '<', 400);
   figure('web page: navigation to READY! with SHIFT', isolated.ready, 'ms', '<', 500);
-  // Judged once the browser's pointer-lock notice has gone: what the game
-  // costs a player who waits at READY!. The first seconds, with the notice
-  // animating, are printed beside it.
+  // The browser's CPU is judged as the window's is: as a ratio to the
+  // floor page's median, the floor doing what the page did in the same
+  // span (the same rows at the same retraces, the same sound) without the
+  // game; the absolute figures are printed beside. READY! is judged once
+  // the browser's pointer-lock notice has gone: what the game costs a
+  // player who waits there; the first seconds, with the notice animating,
+  // are printed too.
+  const overFloor = (values, floor) => values.map((v) => v / spread(floor).median);
   figure('web page: CPU of the browser at READY!, its first seconds', isolated.idleCpu, '%core', null, 0);
-  figure('web page: CPU of the browser at READY!, 10 s on', isolated.idleLaterCpu, '%core', '<', 5);
-  figure('web page: CPU of the browser during an attempt', isolated.attemptCpu, '%core', '<', 15);
-  figure('web page, plain host: CPU of the browser during an attempt', plain.attemptCpu, '%core', '<', 15);
+  figure('web page: CPU of the browser at READY!, 10 s on', isolated.idleLaterCpu, '%core', null, 0);
+  figure('web page floor: at READY!, the same retraces without the game', isolated.floorReadyCpu, '%core', null, 0);
+  figure('web page: CPU at READY!, 10 s on / floor', overFloor(isolated.idleLaterCpu, isolated.floorReadyCpu), 'x', '<', 1.25);
+  figure('web page: CPU of the browser during an attempt', isolated.attemptCpu, '%core', null, 0);
+  figure('web page, plain host: CPU of the browser during an attempt', plain.attemptCpu, '%core', null, 0);
   figure('web page floor: the same pictures and sound without the game', isolated.floorCpu, '%core', null, 0);
+  figure('web page: CPU during an attempt / floor', overFloor(isolated.attemptCpu, isolated.floorCpu), 'x', '<', 1.25);
+  figure('web page, plain host: CPU during an attempt / floor', overFloor(plain.attemptCpu, isolated.floorCpu), 'x', '<', 1.25);
   figure('web page: retrace interval p1 during an attempt', isolated.p1, 'ms', '>', 14);
   figure('web page: retrace interval p99 during an attempt', isolated.p99, 'ms', '<', 22);
   figure('web page: sound queue median during an attempt', isolated.queueMedian, 'ms', null, 0);

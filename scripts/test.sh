@@ -7,7 +7,10 @@ set -e
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Every build here, the page's too (scripts/web.sh reads it), takes the
+# compiler's warnings as errors.
+export QUINDEL_WERROR=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINDEL_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 # (The window tests each start a private X server.)
 (cd build && ctest --output-on-failure -j"$jobs")
@@ -20,7 +23,7 @@ scripts/web.sh test
 
 # The sanitizer build, with the fuzz targets.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DQUINDEL_SANITIZE=ON -DQUINDEL_FUZZ=ON >/dev/null
+  -DQUINDEL_SANITIZE=ON -DQUINDEL_FUZZ=ON -DQUINDEL_WERROR=ON >/dev/null
 cmake --build build-sanitize -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

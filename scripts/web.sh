@@ -32,13 +32,15 @@ fi
 # Debian's node modules, which a node from elsewhere does not search.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 jobs=$(nproc)
-cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo $native_options >/dev/null
+# QUINDEL_WERROR=ON (as scripts/test.sh sets it) makes warnings errors.
+werror=${QUINDEL_WERROR:+-DQUINDEL_WERROR=$QUINDEL_WERROR}
+cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo $native_options $werror >/dev/null
 if [ "$what" = test ]; then
   cmake --build "$native" -j"$jobs" --target data_files quindel
 else
   cmake --build "$native" -j"$jobs" --target data_files quindel_machine
 fi
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DQUINDEL_NATIVE_BUILD="$PWD/$native" >/dev/null
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DQUINDEL_NATIVE_BUILD="$PWD/$native" $werror >/dev/null
 cmake --build build-web -j"$jobs"
 echo "quindel: the page is in build-web/site/"
 case "$what" in

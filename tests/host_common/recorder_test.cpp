@@ -106,10 +106,15 @@ TEST(Recorder, MotionOfRetraceAfterRetraceIsOnePathLineAndReplaysTheSame) {
         ASSERT_TRUE(back.count(n));
         EXPECT_EQ(back.at(n).dx, g.dx);
         EXPECT_EQ(back.at(n).dy, g.dy);
-        if (g.buttons > 0) EXPECT_EQ(back.at(n).buttons, g.buttons);
+        if (g.buttons > 0) {
+            EXPECT_EQ(back.at(n).buttons, g.buttons);
+        }
     }
-    for (const auto& [n, b] : back)
-        if (b.dx || b.dy) EXPECT_TRUE(given.count(n)) << n;
+    for (const auto& [n, b] : back) {
+        if (b.dx || b.dy) {
+            EXPECT_TRUE(given.count(n)) << n;
+        }
+    }
     // A few characters a retrace.
     EXPECT_LT(out.str().size(), 400u * 5) << out.str();
 }

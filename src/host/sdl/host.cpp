@@ -38,8 +38,8 @@ WallNs wall_now() {
 SdlHost::SdlHost(const Options& options, std::vector<std::string> program_args, const Script* replay)
     : options_(options),
       program_args_(std::move(program_args)),
-      replay_(replay ? std::make_unique<RunPlayer>(*replay) : nullptr),
       pacer_(machine::timer_clock_hz_for(options.timer_clock)),
+      replay_(replay ? std::make_unique<RunPlayer>(*replay) : nullptr),
       files_(options, !options.mute) {
     started_ = wall_now();
     pacer_.start(started_, 0);

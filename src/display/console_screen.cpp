@@ -4,7 +4,7 @@
 
 #include "display/console_escape.h"
 #include "display/console_state.h"
-#include "display/sjis.h"
+#include "text/sjis.h"
 #include "machine/video.h"
 
 namespace console {

@@ -158,16 +158,16 @@ FloorRun floor_run(const Config& config, double seconds) {
         else args.insert(args.end(), {"--log", log_path.string()});
         args.push_back(std::to_string(seconds + kFloorSettleS + 1.5));
         const long long started = now_ns();
-        const pid_t pid = spawn(args, {}, true);
+        const pid_t pid = spawn(args, {});
         run({"xdotool", "search", "--sync", "--name", "^floor$"});
         sleep_s(kFloorSettleS);
         CpuMeter meter{pid};
         // Its frames come while the X server takes the same walk of mouse
         // input as in the game's attempts, which the X server's share of
         // the game's figure includes.
-        const pid_t walker = idle ? -1 : spawn(walk(config.scale), {}, true);
+        const pid_t walker = idle ? -1 : spawn(walk(config.scale), {});
         const double cpu = measure_for(meter, seconds);
-        if (walker > 0) waitpid(walker, nullptr, 0);
+        if (walker > 0) reap(walker);
         (idle ? r.idle_cpu : r.frames_cpu) = cpu;
         const double peak = reap(pid);
         r.peak_mb = std::isnan(r.peak_mb) ? peak : std::max(r.peak_mb, peak);
@@ -208,7 +208,7 @@ GameRun game_run(const Config& config, bool with_opening, int attempt_count) {
     args.insert(args.end(), config.args.begin(), config.args.end());
     for (const std::string a : {"--timing-log", "timing.log"}) args.push_back(a);
     const long long started = now_ns();
-    const pid_t game = spawn(args, game_folder, true);
+    const pid_t game = spawn(args, game_folder);
     run({"xdotool", "search", "--sync", "--name", "^Quindel"});
     sleep_s(0.3);
     run({"xdotool", "click", "1"});  // the window takes the mouse

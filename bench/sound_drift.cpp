@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
         pids.push_back(spawn({"env", "HOME=" + (own / "home").string(), (folder / "quindel").string(), "--scale",
                               "1", "--timing-log", "timing.log"},
-                             own, true));
+                             own));
         sleep_s(0.5);
     }
     sleep_s(kLeadS + kMeasuredS + 5);

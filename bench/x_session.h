@@ -3,23 +3,24 @@
 // window host writes on request (--timing-log).
 #pragma once
 
-#include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "support/launch.h"
+#include "support/x_server.h"
 
 namespace bench {
 
@@ -33,36 +34,48 @@ inline long long now_ns() {
 
 inline void sleep_s(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
 
+// The programs started here: tests/support's launcher, which keeps each
+// child's output from the terminal, and its private X server.
+inline test_support::XServer& x_server() {
+    static test_support::XServer server;
+    return server;
+}
+inline std::map<pid_t, std::unique_ptr<test_support::Running>>& children() {
+    static std::map<pid_t, std::unique_ptr<test_support::Running>> running;
+    return running;
+}
+
 // The private X server the programs started here open (":N").
 inline std::string display;
 
-inline pid_t spawn(const std::vector<std::string>& args, const fs::path& folder, bool quiet) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
-        if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-        if (quiet) {
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
-        }
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
+inline test_support::Launch launch_of(const std::vector<std::string>& args, const fs::path& folder) {
+    test_support::Launch launch(args.at(0), {args.begin() + 1, args.end()}, folder);
+    launch.timeout_seconds = 0;  // each ends as the benchmark says
+    if (!display.empty()) launch.environment = {"DISPLAY=" + display};
+    return launch;
+}
+
+// Starts `args` in `folder` (empty: this one); reap() or server_stop()
+// ends it. Its output is kept from the terminal.
+inline pid_t spawn(const std::vector<std::string>& args, const fs::path& folder) {
+    auto child = std::make_unique<test_support::Running>(launch_of(args, folder));
+    const pid_t pid = child->pid();
+    children()[pid] = std::move(child);
     return pid;
 }
 
-inline int run(const std::vector<std::string>& args) {
-    const pid_t pid = spawn(args, {}, true);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+// Runs `args` to its end: its exit status.
+inline int run(const std::vector<std::string>& args) { return test_support::launch(launch_of(args, {})).status; }
 
-inline bool installed(const char* program) {
-    return run({"sh", "-c", std::string("command -v ") + program + " >/dev/null"}) == 0;
+inline bool installed(const char* program) { return test_support::program_available(program); }
+
+// Waits for a child started by spawn() and returns its peak memory in MB.
+inline double reap(pid_t pid) {
+    const auto child = children().find(pid);
+    if (child == children().end()) return 0;
+    const test_support::Outcome outcome = child->second->wait();
+    children().erase(child);
+    return outcome.max_rss_kb / 1024.0;
 }
 
 // A PulseAudio server of our own with one null sink; -1 if none started.
@@ -71,11 +84,11 @@ inline pid_t start_pulseaudio(const fs::path& folder) {
     const pid_t pid = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                              "-L", "module-null-sink sink_name=bench rate=48000", "-L",
                              "module-native-protocol-unix auth-anonymous=1 socket=" + socket},
-                            folder, true);
+                            folder);
     for (int i = 0; i < 100 && !fs::exists(socket); ++i) sleep_s(0.05);
     if (!fs::exists(socket)) {
         kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        reap(pid);
         return -1;
     }
     setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
@@ -83,37 +96,24 @@ inline pid_t start_pulseaudio(const fs::path& folder) {
     return pid;
 }
 
+// The private X server: its process, or -1 when it cannot start.
 inline pid_t start_xvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        std::freopen("/dev/null", "w", stderr);
-        execlp("Xvfb", "Xvfb", "-displayfd", std::to_string(fds[1]).c_str(), "-screen", "0", "1600x1200x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char buf[16];
-    while (number.find('\n') == std::string::npos && poll(&p, 1, 10'000) > 0) {
-        const ssize_t n = read(fds[0], buf, sizeof buf);
-        if (n <= 0) break;
-        number.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos) return -1;
-    display = ":" + std::to_string(std::atoi(number.c_str()));
-    return pid;
+    std::string why;
+    if (!x_server().start(1600, 1200, why)) return -1;
+    display = x_server().display_env().substr(std::string("DISPLAY=").size());
+    return x_server().pid();
 }
 
 // Ends a server started here (nothing for -1).
 inline void server_stop(pid_t pid) {
     if (pid <= 0) return;
+    if (pid == x_server().pid()) {
+        x_server().stop();
+        display.clear();
+        return;
+    }
     kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    reap(pid);
 }
 
 // The game as a player has it, copied into `folder`: the program, its
@@ -122,14 +122,6 @@ inline void game_copy(const fs::path& program, const fs::path& folder) {
     fs::copy_file(program, folder / "quindel");
     for (const char* data : {"quindel-window.so", "quindel.FNT", "quindel.C32", "quindel.BGM"})
         if (fs::exists(program.parent_path() / data)) fs::copy_file(program.parent_path() / data, folder / data);
-}
-
-// Waits for a child and returns its peak memory in MB.
-inline double reap(pid_t pid) {
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    return usage.ru_maxrss / 1024.0;
 }
 
 struct Row {

@@ -11,16 +11,10 @@
 
 namespace {
 
-struct TextScreenCopy {
-    machine::TextScreen text;
-    console::State console;
-};
-
-std::unique_ptr<TextScreenCopy> saved;
+using display::TextScreenCopy;
+std::unique_ptr<TextScreenCopy>& saved() { return display::kit_parts.copies.screen; }
 
 }  // namespace
-
-void display::screen_copy_reset() { saved.reset(); }
 
 void console_write(const char* text) {
     if (!text) return;
@@ -41,16 +35,16 @@ int text_screen_save(int /*allow_fallback*/) {
     if (!copy) return 0;
     copy->text = machine::text_screen();
     copy->console = console::state();
-    saved = std::move(copy);
+    saved() = std::move(copy);
     return 1;
 }
 
 void text_screen_restore() {
-    if (!saved) return;
-    machine::text_screen() = saved->text;
+    if (!saved()) return;
+    machine::text_screen() = saved()->text;
     console::State& now = console::state();
-    now.column = saved->console.column;
-    now.row = saved->console.row;
-    now.key_row_shown = saved->console.key_row_shown;
-    saved.reset();
+    now.column = saved()->console.column;
+    now.row = saved()->console.row;
+    now.key_row_shown = saved()->console.key_row_shown;
+    saved().reset();
 }

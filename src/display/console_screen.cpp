@@ -4,19 +4,18 @@
 
 #include "display/console_escape.h"
 #include "display/console_state.h"
-#include "display/sjis.h"
+#include "display/kit_parts.h"
+#include "text/sjis.h"
 #include "machine/video.h"
 
 namespace console {
 namespace {
 
-State console_state;
-
 constexpr int kColumns = machine::kTextColumns;
 constexpr std::uint16_t kBlank = 0x0020;
 
 // Rows the console writes in: all 25, or 24 while the key row is shown.
-int rows() { return console_state.key_row_shown ? machine::kTextRows - 1 : machine::kTextRows; }
+int rows() { return state().key_row_shown ? machine::kTextRows - 1 : machine::kTextRows; }
 
 void cells_clear(int first, int last) {
     auto& text = machine::text_screen();
@@ -35,7 +34,7 @@ void scroll_up() {
 }
 
 void line_feed() {
-    State& s = console_state;
+    State& s = state();
     if (s.row + 1 >= rows()) {
         s.row = rows() - 1;
         scroll_up();
@@ -45,13 +44,13 @@ void line_feed() {
 }
 
 void cursor_clamp() {
-    State& s = console_state;
+    State& s = state();
     s.column = std::clamp(s.column, 0, kColumns - 1);
     s.row = std::clamp(s.row, 0, rows() - 1);
 }
 
 void cell_put(std::uint16_t word) {
-    State& s = console_state;
+    State& s = state();
     const int cell = s.row * kColumns + s.column;
     machine::text_screen().chars[cell] = word;
     machine::text_screen().attrs[cell] = s.attribute;
@@ -62,7 +61,7 @@ void cell_put(std::uint16_t word) {
 }
 
 void double_width_put(sjis::Jis jis) {
-    State& s = console_state;
+    State& s = state();
     if (s.column == kColumns - 1) {  // both halves on one line
         s.column = 0;
         line_feed();
@@ -80,7 +79,7 @@ std::uint8_t ansi_colour(int index) {
 }
 
 void attribute_apply(int code) {
-    std::uint8_t& a = console_state.attribute;
+    std::uint8_t& a = state().attribute;
     const auto colour_set = [&](std::uint8_t colour) {
         a = std::uint8_t((a & 0x1F) | (colour << 5) | machine::kAttrVisible);
     };
@@ -107,7 +106,7 @@ void attribute_apply(int code) {
 }
 
 void erase_display(int mode) {
-    State& s = console_state;
+    State& s = state();
     const int cursor = s.row * kColumns + s.column;
     const int end = rows() * kColumns - 1;
     if (mode == 0) {
@@ -121,7 +120,7 @@ void erase_display(int mode) {
 }
 
 void erase_line(int mode) {
-    State& s = console_state;
+    State& s = state();
     const int start = s.row * kColumns;
     if (mode == 0) cells_clear(start + s.column, start + kColumns - 1);
     else if (mode == 1) cells_clear(start, start + s.column);
@@ -130,7 +129,7 @@ void erase_line(int mode) {
 
 void mode_set(const Escape& e, bool on) {
     if (e.marker != '>') return;
-    State& s = console_state;
+    State& s = state();
     switch (escape_param(e, 0, 0)) {
         case 1:  // function-key row hidden (h) or shown (l)
             if (s.key_row_shown == !on) return;
@@ -147,7 +146,7 @@ void mode_set(const Escape& e, bool on) {
 }
 
 void escape_apply(const Escape& e) {
-    State& s = console_state;
+    State& s = state();
     if (!e.csi) {
         if (e.final == '*') {
             erase_display(2);
@@ -196,14 +195,14 @@ void escape_apply(const Escape& e) {
 
 }  // namespace
 
-State& state() { return console_state; }
+State& state() { return display::kit_parts.console; }
 
-void reset() { console_state = State{}; }
+void reset() { display::kit_parts.console = State{}; }
 
 void key_row_draw() {
     const int bottom = (machine::kTextRows - 1) * kColumns;
     cells_clear(bottom, bottom + kColumns - 1);
-    if (!console_state.key_row_shown) return;
+    if (!state().key_row_shown) return;
     // Ten key boxes in reverse video, five and five, as the DOS prompt shows.
     auto& text = machine::text_screen();
     for (int key = 0; key < 10; ++key) {
@@ -224,7 +223,7 @@ void key_row_draw() {
 }
 
 void screen_write(std::string_view text) {
-    State& s = console_state;
+    State& s = state();
     cursor_clamp();
     std::size_t i = 0;
     while (i < text.size()) {

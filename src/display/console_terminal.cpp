@@ -8,7 +8,7 @@
 
 #include "display/console_escape.h"
 #include "display/console_state.h"
-#include "display/sjis.h"
+#include "text/sjis.h"
 
 namespace console {
 namespace {

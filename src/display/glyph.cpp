@@ -16,8 +16,9 @@ namespace {
 
 constexpr int kFontBytes = machine::kUserGlyphs * machine::kGlyphBytes;  // 8192
 
-using GlyphSet = std::array<std::uint8_t, kFontBytes>;
-std::unique_ptr<GlyphSet> saved;
+using display::GlyphSet;
+static_assert(sizeof(GlyphSet) == kFontBytes);
+std::unique_ptr<GlyphSet>& saved() { return display::kit_parts.copies.glyphs; }
 
 void glyphs_write(const std::uint8_t* bytes) {
     for (int n = 0; n < machine::kUserGlyphs; ++n)
@@ -47,15 +48,13 @@ void glyph_put(int x, int y, int n) {
 
 }  // namespace
 
-void display::glyph_copy_reset() { saved.reset(); }
-
 int glyph_font_save() {
-    if (saved) return 0;
+    if (saved()) return 0;
     auto copy = std::unique_ptr<GlyphSet>(new (std::nothrow) GlyphSet);
     if (!copy) return 0;
     for (int n = 0; n < machine::kUserGlyphs; ++n)
         std::memcpy(copy->data() + n * machine::kGlyphBytes, machine::user_glyph(n), machine::kGlyphBytes);
-    saved = std::move(copy);
+    saved() = std::move(copy);
     return 1;
 }
 
@@ -78,9 +77,9 @@ int font_file_load(const char* name) {
 }
 
 int glyph_font_restore() {
-    if (!saved) return 0;
-    glyphs_write(saved->data());
-    saved.reset();
+    if (!saved()) return 0;
+    glyphs_write(saved()->data());
+    saved().reset();
     return 1;
 }
 

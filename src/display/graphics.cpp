@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/drawing_state.h"
+#include "display/kit_parts.h"
 #include "machine/clock.h"
 #include "machine/video.h"
 
@@ -27,15 +28,10 @@ int component_at_brightness(int value, int brightness) {
 }  // namespace
 
 namespace display {
-namespace {
-// Outside the kit's state on purpose: it never goes back (not even at
-// kit_reset), so a count a caller remembers cannot come round again.
-std::uint64_t draw_count = 0;
-}  // namespace
-void graphics_drawn() { ++draw_count; }
+void graphics_drawn() { ++draw_count.drawn; }
 }  // namespace display
 
-std::uint64_t graphics_draw_count() { return display::draw_count; }
+std::uint64_t graphics_draw_count() { return display::draw_count.drawn; }
 
 void graphics_start() {
     machine::graphics_display(true);

@@ -8,9 +8,7 @@
 
 namespace {
 
-bool captured = false;
-// The rest of a key's byte sequence, read before the next key.
-std::deque<int> pending;
+display::KeyboardParts& keys() { return display::kit_parts.keyboard; }
 
 // What a function, cursor or editing key sends while its definition is the
 // DOS default: F1..F10 are ESC-introduced sequences, the cursor keys single
@@ -35,34 +33,29 @@ std::string_view default_sequence(std::uint16_t code) {
 
 }  // namespace
 
-void display::keyboard_reset() {
-    captured = false;
-    pending.clear();
-}
+void function_keys_capture() { keys().captured = true; }
 
-void function_keys_capture() { captured = true; }
+void function_keys_release() { keys().captured = false; }
 
-void function_keys_release() { captured = false; }
-
-int key_pressed() { return (!pending.empty() || machine::key_buffer_waiting()) ? 1 : 0; }
+int key_pressed() { return (!keys().pending.empty() || machine::key_buffer_waiting()) ? 1 : 0; }
 
 int key_read() {
-    if (!pending.empty()) {
-        const int next = pending.front();
-        pending.pop_front();
+    if (!keys().pending.empty()) {
+        const int next = keys().pending.front();
+        keys().pending.pop_front();
         return next;
     }
     if (!machine::key_buffer_waiting()) return 0;
     const std::uint16_t code = machine::key_buffer_take();
-    if (code < 0x100 || captured) return code;
+    if (code < 0x100 || keys().captured) return code;
     const std::string_view sequence = default_sequence(code);
     if (sequence.empty()) return code;  // no default definition: its own code
-    for (std::size_t i = 1; i < sequence.size(); ++i) pending.push_back(static_cast<unsigned char>(sequence[i]));
+    for (std::size_t i = 1; i < sequence.size(); ++i) keys().pending.push_back(static_cast<unsigned char>(sequence[i]));
     return static_cast<unsigned char>(sequence[0]);
 }
 
 void key_flush() {
-    pending.clear();
+    keys().pending.clear();
     machine::key_flush();
 }
 

@@ -1,20 +1,19 @@
 #include "display/kit.h"
 
-#include "display/console_state.h"
-#include "display/drawing_state.h"
 #include "display/kit_parts.h"
-#include "display/pattern.h"
+#include "display/system.h"
 
 Kit kit;
 
+namespace display {
+KitParts kit_parts;
+DrawCount draw_count;
+}  // namespace display
+
 void kit_reset() {
+    // SIGINT's action goes back as the program found it before the kit
+    // forgets it.
+    ctrl_c_restore();
     kit = Kit{};
-    display::mouse_reset();
-    display::keyboard_reset();
-    display::glyph_copy_reset();
-    display::screen_copy_reset();
-    display::system_reset();
-    display::drawing_state_reset();
-    pattern_slots_reset();
-    console::reset();
+    display::kit_parts = display::KitParts{};
 }

@@ -9,17 +9,8 @@
 
 namespace {
 
-// One axis of the mouse position rule: position, the remainder carried to
-// the next count, the ratio and the clamping range.
-struct Axis {
-    int remainder = 0;
-    int ratio = 8;
-    int min = 0;
-    int max = 0;
-};
-
-Axis axis_x{0, 8, 0, machine::kScreenWidth - 1};
-Axis axis_y{0, 8, 0, machine::kScreenHeight - 1};
+using display::kit_parts;
+using Axis = display::MouseAxis;
 
 // Eight times the count plus the carried remainder, divided by the ratio;
 // C++ division truncates toward zero and leaves the remainder the sign of v.
@@ -44,8 +35,8 @@ void retrace_handler() {
     kit.frame_counter = std::uint16_t(kit.frame_counter + 1);
     const machine::MouseSample sample = machine::bus_mouse_read();
     kit.mouse_state.buttons = sample.buttons & (machine::kButtonLeft | machine::kButtonRight);
-    kit.mouse_state.x = std::int16_t(axis_move(axis_x, kit.mouse_state.x, sample.dx));
-    kit.mouse_state.y = std::int16_t(axis_move(axis_y, kit.mouse_state.y, sample.dy));
+    kit.mouse_state.x = std::int16_t(axis_move(kit_parts.mouse.x, kit.mouse_state.x, sample.dx));
+    kit.mouse_state.y = std::int16_t(axis_move(kit_parts.mouse.y, kit.mouse_state.y, sample.dy));
 }
 
 int clamp_axis(Axis& axis, int value) {
@@ -65,14 +56,9 @@ int ratio_sane(int ratio) { return std::max(ratio, 1); }
 
 }  // namespace
 
-void display::mouse_reset() {
-    axis_x = Axis{0, 8, 0, machine::kScreenWidth - 1};
-    axis_y = Axis{0, 8, 0, machine::kScreenHeight - 1};
-}
-
 void mouse_start(int /*colour0*/, int /*colour1*/) {
     // The pointer is never shown, so its colours have nothing to paint.
-    display::mouse_reset();
+    kit_parts.mouse = display::MouseParts{};
     kit.mouse_state.x = machine::kScreenWidth / 2;
     kit.mouse_state.y = machine::kScreenHeight / 2;
     kit.mouse_state.buttons = 0;
@@ -85,25 +71,25 @@ void mouse_start(int /*colour0*/, int /*colour1*/) {
 void mouse_end() { machine::retrace_hook_set(nullptr); }
 
 void mouse_set_position(int x, int y) {
-    kit.mouse_state.x = std::int16_t(clamp_axis(axis_x, x));
-    kit.mouse_state.y = std::int16_t(clamp_axis(axis_y, y));
+    kit.mouse_state.x = std::int16_t(clamp_axis(kit_parts.mouse.x, x));
+    kit.mouse_state.y = std::int16_t(clamp_axis(kit_parts.mouse.y, y));
 }
 
 void mouse_set_ratio(int ratio_x, int ratio_y) {
-    axis_x.ratio = ratio_sane(ratio_x);
-    axis_y.ratio = ratio_sane(ratio_y);
+    kit_parts.mouse.x.ratio = ratio_sane(ratio_x);
+    kit_parts.mouse.y.ratio = ratio_sane(ratio_y);
 }
 
 void mouse_set_range(int x1, int y1, int x2, int y2) {
-    axis_x.min = x1;
-    axis_x.max = x2;
-    axis_y.min = y1;
-    axis_y.max = y2;
+    kit_parts.mouse.x.min = x1;
+    kit_parts.mouse.x.max = x2;
+    kit_parts.mouse.y.min = y1;
+    kit_parts.mouse.y.max = y2;
 }
 
 void mouse_carried(int& x, int& y) {
-    x = axis_x.remainder;
-    y = axis_y.remainder;
+    x = kit_parts.mouse.x.remainder;
+    y = kit_parts.mouse.y.remainder;
 }
 
 MouseState mouse_state_copy() {

@@ -9,25 +9,15 @@
 #include "display/bfnt.h"
 #include "display/drawing_state.h"
 #include "display/graphics.h"
+#include "display/kit_parts.h"
 #include "machine/dos_file.h"
 #include "machine/video.h"
 
 namespace {
 
-struct Slot {
-    int width = 0;   // pixels
-    int height = 0;  // lines
-    std::vector<std::uint8_t> pixels;  // colour index per pixel, row by row
-};
-
-std::vector<Slot> slots;
-
-// The graphic charger's state: mode byte (bit 7 on, bits 0..3 planes left
-// alone) and the colour written into the enabled planes.
-struct Fill {
-    std::uint8_t mode = 0;
-    std::uint8_t colour = 0;
-} fill;
+using Slot = display::PatternSlot;
+std::vector<Slot>& slots() { return display::kit_parts.drawing.slots; }
+display::Fill& fill() { return display::kit_parts.drawing.fill; }
 
 constexpr int kClipLeft = 0;
 constexpr int kClipTop = 0;
@@ -39,15 +29,15 @@ bool read_exact(std::FILE* f, void* buffer, std::size_t size) {
 }
 
 const Slot* slot_at(int slot) {
-    if (slot < 0 || slot >= int(slots.size())) return nullptr;
-    return &slots[slot];
+    if (slot < 0 || slot >= int(slots().size())) return nullptr;
+    return &slots()[slot];
 }
 
 void fill_span(int y, int x1, int x2) {
     auto& row = machine::video().pixels[y];
-    const std::uint8_t keep = fill.mode & 0x0F;
-    const std::uint8_t colour = fill.colour & ~keep & 0x0F;
-    // All four planes written (mode 0xC0, the game's only mode): a plain fill.
+    const std::uint8_t keep = fill().mode & 0x0F;
+    const std::uint8_t colour = fill().colour & ~keep & 0x0F;
+    // All four planes written (mode 0xC0, the game's only mode): a plain fill().
     if (keep == 0) {
         std::memset(&row[x1], colour, std::size_t(x2 - x1 + 1));
         return;
@@ -68,7 +58,7 @@ void slot_register(int width, int height, const std::vector<std::uint8_t>& packe
         if (transparent != 0 && colour == transparent) colour = 0;
         slot.pixels[i] = colour;
     }
-    slots.push_back(std::move(slot));
+    slots().push_back(std::move(slot));
 }
 
 std::int16_t load(std::FILE* f) {
@@ -99,7 +89,7 @@ std::int16_t load(std::FILE* f) {
     std::vector<std::uint8_t> packed(std::size_t(header.width) * header.height / 2);
     for (int n = 0; n < count; ++n) {
         if (!read_exact(f, packed.data(), packed.size())) return kPatternUnusable;
-        if (int(slots.size()) >= kPatternSlots) return kPatternTooMany;
+        if (int(slots().size()) >= kPatternSlots) return kPatternTooMany;
         slot_register(header.width, header.height, packed, transparent);
     }
     return std::int16_t(count);
@@ -108,15 +98,15 @@ std::int16_t load(std::FILE* f) {
 }  // namespace
 
 namespace display {
-void drawing_state_reset() { fill = Fill{}; }
+void drawing_state_reset() { fill() = Fill{}; }
 }  // namespace display
 
 std::int16_t pattern_file_load(const char* name) {
     const machine::File file = machine::file_open_read(name);
     if (!file) return kPatternCannotOpen;
-    if (slots.capacity() < std::size_t(kPatternSlots)) {
+    if (slots().capacity() < std::size_t(kPatternSlots)) {
         try {
-            slots.reserve(kPatternSlots);
+            slots().reserve(kPatternSlots);
         } catch (const std::bad_alloc&) {
             return kPatternOutOfMemory;
         }
@@ -180,15 +170,15 @@ void pattern_put_opaque(int x, int y, int slot_number) {
 }
 
 void grcg_set_color(int mode, int colour) {
-    fill.mode = std::uint8_t(mode);
-    fill.colour = std::uint8_t(colour & 0x0F);
+    fill().mode = std::uint8_t(mode);
+    fill().colour = std::uint8_t(colour & 0x0F);
 }
 
-void grcg_off() { fill.mode = 0; }
+void grcg_off() { fill().mode = 0; }
 
 void box_fill(int x1, int y1, int x2, int y2) {
-    // Without the fill colour a fill has nothing to write.
-    if (!(fill.mode & 0x80)) return;
+    // Without the fill() colour a fill() has nothing to write.
+    if (!(fill().mode & 0x80)) return;
     if (x2 < x1) return;
     const int line_first = std::max(y1, kClipTop);
     const int line_last = std::min(y2, kClipBottom);
@@ -202,6 +192,6 @@ void box_fill(int x1, int y1, int x2, int y2) {
         fill_span(line, column_first * 8, column_last * 8 + 7);
 }
 
-int pattern_slot_count() { return int(slots.size()); }
+int pattern_slot_count() { return int(slots().size()); }
 
-void pattern_slots_reset() { slots.clear(); }
+void pattern_slots_reset() { slots().clear(); }

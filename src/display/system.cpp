@@ -11,8 +11,7 @@ namespace {
 constexpr int kBiosFlagAddress = 0x500;
 constexpr std::uint8_t kBiosFlagBit = 0x20;
 
-struct sigaction saved_interrupt_action;
-bool interrupt_ignored = false;
+display::SystemParts& system_parts() { return display::kit_parts.system; }
 
 }  // namespace
 
@@ -24,20 +23,20 @@ void line30_end() {}
 void line30_set_mode(unsigned /*bits*/) {}
 
 void ctrl_c_ignore() {
-    if (interrupt_ignored) return;  // keep the action from before the first call
+    display::SystemParts& s = system_parts();
+    if (s.interrupt_ignored) return;  // keep the action from before the first call
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    if (sigaction(SIGINT, &ignore, &saved_interrupt_action) == 0) interrupt_ignored = true;
+    if (sigaction(SIGINT, &ignore, &s.saved_interrupt_action) == 0) s.interrupt_ignored = true;
 }
 
 void ctrl_c_restore() {
-    if (!interrupt_ignored) return;
-    sigaction(SIGINT, &saved_interrupt_action, nullptr);
-    interrupt_ignored = false;
+    display::SystemParts& s = system_parts();
+    if (!s.interrupt_ignored) return;
+    sigaction(SIGINT, &s.saved_interrupt_action, nullptr);
+    s.interrupt_ignored = false;
 }
-
-void display::system_reset() { ctrl_c_restore(); }
 
 void bios_flag_set() { machine::bios_work_byte(kBiosFlagAddress) |= kBiosFlagBit; }
 

@@ -5,19 +5,23 @@
 namespace machine {
 namespace {
 
-std::uint8_t area[kBiosAreaLast - kBiosAreaFirst + 1];
-std::uint8_t scratch;
+struct BiosArea {
+    std::uint8_t bytes[kBiosAreaLast - kBiosAreaFirst + 1];
+    std::uint8_t scratch;  // what an address outside the area reads and writes
+};
+
+BiosArea bios;
 
 }  // namespace
 
 std::uint8_t& bios_work_byte(int address) {
     if (address < kBiosAreaFirst || address > kBiosAreaLast) {
-        scratch = 0;
-        return scratch;
+        bios.scratch = 0;
+        return bios.scratch;
     }
-    return area[address - kBiosAreaFirst];
+    return bios.bytes[address - kBiosAreaFirst];
 }
 
-void bios_area_reset() { std::memset(area, 0, sizeof area); }
+void bios_area_reset() { std::memset(bios.bytes, 0, sizeof bios.bytes); }
 
 }  // namespace machine

@@ -7,7 +7,7 @@
 #include "display/console.h"
 #include "display/glyph.h"
 #include "display/pattern.h"
-#include "display/sjis.h"
+#include "text/sjis.h"
 #include "music/music.h"
 #include "records/record_file.h"
 #include "shell/base_name.h"

@@ -19,6 +19,9 @@ public:
     bool window_manager_start(std::string& why);
     void stop();
     ~XServer() { stop(); }
+    // The server's process (for a benchmark that counts its CPU time); -1
+    // while none runs.
+    pid_t pid() const { return server_ ? server_->pid() : -1; }
     // "DISPLAY=:N"
     std::string display_env() const { return "DISPLAY=:" + std::to_string(display_); }
 

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "display/sjis.h"
+#include "text/sjis.h"
 
 namespace {
 

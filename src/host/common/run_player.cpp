@@ -2,7 +2,6 @@
 
 #include "host/common/run_file.h"
 #include "host/common/text_dump.h"
-#include "machine/input.h"
 
 namespace host {
 
@@ -22,37 +21,41 @@ bool RunPlayer::before_retrace() {
                 waiting_ = false;
                 break;
             }
-            if (retrace_ < resume_at_) return !quit_;
+            if (retrace_ < resume_at_) return delivered();
             waiting_ = false;
             // A text that never came: the run does not fit this game.
             if (line.command == Command::kWaitText) over_ = true;
             break;
         case Command::kMove:
-            machine::mouse_motion_add(static_cast<int>(line.number), static_cast<int>(line.number2));
+            input_.motion(static_cast<int>(line.number), static_cast<int>(line.number2));
             break;
         case Command::kPath:
             if (path_at_ < line.path.size()) {
                 const auto [dx, dy] = line.path[path_at_++];
-                machine::mouse_motion_add(dx, dy);
-                return !quit_;
+                input_.motion(dx, dy);
+                return delivered();
             }
             path_at_ = 0;
             break;
         case Command::kPress:
-            machine::mouse_buttons_set(machine::mouse_buttons_pending() | line.number);
-            break;
         case Command::kRelease:
-            machine::mouse_buttons_set(machine::mouse_buttons_pending() & ~line.number);
+            input_.button(static_cast<std::uint8_t>(line.number), line.command == Command::kPress);
             break;
-        case Command::kKey: machine::key_type(static_cast<std::uint16_t>(line.number)); break;
-        case Command::kShift: machine::shift_set(line.number != 0); break;
+        case Command::kKey: input_.key(static_cast<std::uint16_t>(line.number)); break;
+        case Command::kShift: input_.shift(ShiftKey::kLeft, line.number != 0); break;
         case Command::kQuit: quit_ = true; break;
         default: break;  // what writes files is not in a run
         }
         ++pc_;
     }
     over_ = true;
+    delivered();
     return false;
+}
+
+bool RunPlayer::delivered() {
+    input_.deliver(retrace_, quit_, nullptr);
+    return !quit_;
 }
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/common/pending_input.h"
 #include "host/common/script.h"
 
 namespace host {
@@ -20,9 +21,17 @@ public:
     // wait-text that waited its most): the host then asks the program to
     // quit (the run's input after a `quit` still plays, as headless).
     bool before_retrace();
+    // The host's quit request let go of the buttons: the run's later press
+    // or release starts from none held, as in the headless host.
+    void buttons_let_go() { input_.buttons_release(); }
 
 private:
+    // Gives the machine what this retrace's lines gave (the one way input
+    // reaches it); the value before_retrace returns.
+    bool delivered();
+
     Script script_;
+    PendingInput input_{PendingInput::Mode::kLevels};
     std::size_t pc_ = 0;
     std::size_t path_at_ = 0;
     bool waiting_ = false;

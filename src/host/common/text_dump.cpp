@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "display/sjis.h"
+#include "text/sjis.h"
 #include "machine/video.h"
 
 namespace host {

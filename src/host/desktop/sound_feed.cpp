@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/real_time/feed_step.h"
+
 namespace host {
 namespace {
 
@@ -44,22 +46,21 @@ void SoundFeed::feed(const std::vector<float>& samples) {
     out.clear();
     rate_.process(samples.data(), samples.size(), out);
     if (out.empty()) return;
-    std::size_t skip = 0;
     // The queue swings above its target by about as much as below it, and
     // the sound added comes on top: twice the target and two retraces is
-    // more than the card's own pulls explain.
-    if (depth + out.size() > 2 * (target_ + kRetraceSamples)) {
-        // Far more than the rate can make up (the card started late, or
-        // the game caught up after a stall): leave out the oldest.
-        skip = std::min(out.size(), depth + out.size() - (target_ + kRetraceSamples));
+    // more than the card's own pulls explain; the cut goes back to the
+    // target and a retrace. After the card ran short (it has held its
+    // level meanwhile) the cushion comes back. (A card that takes its sound
+    // in bursts may empty the queue for a moment without running short:
+    // that needs nothing.)
+    const FeedStep step = feed_step(depth, out.size(), 2 * (target_ + kRetraceSamples), target_ + kRetraceSamples,
+                                    ran_short, std::max(target_, kCushion));
+    const std::size_t skip = step.skip;
+    if (skip > 0) {
         dropped_ += skip;
         rate_.depth_reset();
-    } else if (ran_short && depth < std::max(target_, kCushion)) {
-        // The card ran short (it has held its level meanwhile): put the
-        // cushion back, at the level the new sound starts from. (A card
-        // that takes its sound in bursts may empty the queue for a moment
-        // without running short: that needs nothing.)
-        const std::vector<float> pad(std::max(target_, kCushion) - depth, out.front());
+    } else if (step.pad > 0) {
+        const std::vector<float> pad(step.pad, out.front());
         queue_->write(pad.data(), pad.size());
         padded_ += pad.size();
         // (The rate matching's average takes the cushion in as it comes: a

@@ -159,6 +159,7 @@ void SdlHost::before_retrace(machine::Clocks due) {
         input_.deliver(retrace, quit_.asked(), files_.recorder());
     }
     quit_.before_retrace();
+    if (replay_ && quit_.asked()) replay_->buttons_let_go();
     if (timing_.kept()) {
         if (press_wall_ != 0) timing_.input(retrace, press_wall_);
         timing_line(due, due_wall, woke, presented, shown);

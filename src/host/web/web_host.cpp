@@ -220,6 +220,7 @@ private:
         // Past the grace this ends the program: run_under_host saves the
         // records and says why, and the page hears of the end.
         quit_.before_retrace();
+        if (replay && quit_.asked()) replay->player->buttons_let_go();
     }
 
     std::vector<std::string> program_args_;

@@ -1,7 +1,8 @@
 // What goes to the page's audio worklet: the rendered sound, resampled so
 // the worklet's queue stays at its depth, a cushion put back after it ran
 // short, the oldest left out when the queue would hold more than its
-// ceiling. The common SoundFeed's policy at a fixed depth (a worklet takes
+// ceiling. The one feed policy (host/real_time/feed_step.h) at a fixed
+// depth, as the window's SoundFeed keeps it at a moving one (a worklet takes
 // its sound evenly, 128 frames at a time), for a player whose queue is on
 // another thread, known from the totals it shares or, in a page without
 // cross-origin isolation, reports. Pure arithmetic, no browser.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "display/sjis.h"
+#include "text/sjis.h"
 
 namespace {
 

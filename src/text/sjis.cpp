@@ -1,4 +1,4 @@
-#include "display/sjis.h"
+#include "text/sjis.h"
 
 #include <iconv.h>
 

@@ -1,18 +1,14 @@
 #include "display/system.h"
 
-#include <csignal>
-
 #include "display/kit_parts.h"
 #include "machine/bios_area.h"
 #include "machine/clock.h"
+#include "machine/input.h"
 
 namespace {
 
 constexpr int kBiosFlagAddress = 0x500;
 constexpr std::uint8_t kBiosFlagBit = 0x20;
-
-struct sigaction saved_interrupt_action;
-bool interrupt_ignored = false;
 
 }  // namespace
 
@@ -23,19 +19,10 @@ void line30_begin() {}
 void line30_end() {}
 void line30_set_mode(unsigned /*bits*/) {}
 
-void ctrl_c_ignore() {
-    if (interrupt_ignored) return;  // keep the action from before the first call
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    if (sigaction(SIGINT, &ignore, &saved_interrupt_action) == 0) interrupt_ignored = true;
-}
-
-void ctrl_c_restore() {
-    if (!interrupt_ignored) return;
-    sigaction(SIGINT, &saved_interrupt_action, nullptr);
-    interrupt_ignored = false;
-}
+// The break is the machine's (its DOS break vector), never the process's
+// SIGINT: that one is the host's quit request.
+void ctrl_c_ignore() { machine::break_ignore_set(true); }
+void ctrl_c_restore() { machine::break_ignore_set(false); }
 
 void display::system_reset() { ctrl_c_restore(); }
 

@@ -46,8 +46,8 @@ file(RELATIVE_PATH QUINDEL_MODULE_FROM_PROGRAM ${QUINDEL_FULL_BINDIR} ${QUINDEL_
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/host/window_module.cpp PROPERTIES
   COMPILE_DEFINITIONS QUINDEL_MODULE_FROM_PROGRAM="${QUINDEL_MODULE_FROM_PROGRAM}")
 
-add_dependencies(quindel icons)
-set(QUINDEL_BUILT_INSTALLS $<TARGET_FILE:quindel> ${DATA_FILES} ${ICON_FILES})
+add_dependencies(quindel icons manual_page)
+set(QUINDEL_BUILT_INSTALLS $<TARGET_FILE:quindel> ${DATA_FILES} ${ICON_FILES} ${CMAKE_BINARY_DIR}/quindel.6)
 if(TARGET quindel_window)
   list(APPEND QUINDEL_BUILT_INSTALLS $<TARGET_FILE:quindel_window>)
 endif()

@@ -76,6 +76,9 @@ install(FILES ${CMAKE_BINARY_DIR}/quindel.6
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/CREDITS
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(EXISTS ${CMAKE_SOURCE_DIR}/docs/scripting.md)
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/scripting.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 foreach(size ${ICON_SIZES})
   install(FILES ${CMAKE_BINARY_DIR}/icons/${size}/quindel.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

@@ -54,7 +54,8 @@ for f in usr/games/quindel usr/share/games/quindel/quindel.FNT usr/share/games/q
          usr/share/icons/hicolor/16x16/apps/quindel.png usr/share/icons/hicolor/256x256/apps/quindel.png \
          usr/share/metainfo/io.github.quindel.Quindel.metainfo.xml usr/share/man/man6/quindel.6.gz \
          usr/share/doc/quindel/copyright usr/share/doc/quindel/README.md usr/share/doc/quindel/CREDITS; do
-  [ -f "$root/$f" ] || fail "the package lacks /$f"
+  # (Documentation may be compressed.)
+  [ -f "$root/$f" ] || [ -f "$root/$f.gz" ] || fail "the package lacks /$f"
 done
 appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.quindel.Quindel.metainfo.xml" > /dev/null ||
   fail "the AppStream metadata is not valid"

@@ -5,11 +5,12 @@
 #   lib/quindel/quindel-window.so                  its window host, loaded when a window
 #                                                  opens (QUINDEL_INSTALL_MODULEDIR)
 #   share/quindel/quindel.{FNT,C32,BGM}            its data (QUINDEL_INSTALL_DATADIR)
-#   share/applications/quindel.desktop             the desktop entry
+#   share/applications/quindel.desktop             the desktop entry (the program by
+#                                                  its full path outside /usr and /usr/local)
 #   share/icons/hicolor/NxN/apps/quindel.png       the icon, 16 to 256
 #   share/metainfo/io.github.quindel.Quindel.metainfo.xml   the AppStream metadata
 #   share/man/man6/quindel.6                       the manual page
-#   share/doc/quindel/CREDITS                      credits and licences
+#   share/doc/quindel/{README.md,CREDITS}          the player's guide, credits and licences
 #
 # The game finds its data from its own location (the data folder relative
 # to the program's folder is built in), so a moved tree still works. The
@@ -17,6 +18,10 @@
 # in the install.
 #
 #   cmake --install build --prefix ~/.local
+#
+# Building the game's target (as scripts/play.sh does) builds everything
+# installed; an install from a build that lacks a file stops before it
+# copies anything.
 include(GNUInstallDirs)
 
 set(QUINDEL_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/quindel" CACHE STRING
@@ -41,20 +46,39 @@ file(RELATIVE_PATH QUINDEL_MODULE_FROM_PROGRAM ${QUINDEL_FULL_BINDIR} ${QUINDEL_
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/host/window_module.cpp PROPERTIES
   COMPILE_DEFINITIONS QUINDEL_MODULE_FROM_PROGRAM="${QUINDEL_MODULE_FROM_PROGRAM}")
 
+add_dependencies(quindel icons manual_page)
+set(QUINDEL_BUILT_INSTALLS $<TARGET_FILE:quindel> ${DATA_FILES} ${ICON_FILES} ${CMAKE_BINARY_DIR}/quindel.6)
+if(TARGET quindel_window)
+  list(APPEND QUINDEL_BUILT_INSTALLS $<TARGET_FILE:quindel_window>)
+endif()
+install(CODE "
+  foreach(built ${QUINDEL_BUILT_INSTALLS})
+    if(NOT EXISTS \"\${built}\")
+      message(FATAL_ERROR \"\${built} is not built: build first (cmake --build ${CMAKE_BINARY_DIR}); nothing was installed\")
+    endif()
+  endforeach()")
+
 install(TARGETS quindel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET quindel_window)
   install(TARGETS quindel_window LIBRARY DESTINATION ${QUINDEL_INSTALL_MODULEDIR})
 endif()
 install(FILES ${DATA_FILES} DESTINATION ${QUINDEL_INSTALL_DATADIR})
 
-install(FILES ${CMAKE_SOURCE_DIR}/assets/quindel.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(CODE "
+  set(QUINDEL_DESKTOP_SOURCE \"${CMAKE_SOURCE_DIR}/assets/quindel.desktop.in\")
+  set(QUINDEL_DESKTOP_OUT \"${CMAKE_BINARY_DIR}/install/quindel.desktop\")
+  set(QUINDEL_INSTALL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  set(QUINDEL_INSTALL_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+  include(\"${CMAKE_SOURCE_DIR}/cmake/desktop_entry.cmake\")")
 install(FILES ${CMAKE_SOURCE_DIR}/assets/quindel.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo RENAME io.github.quindel.Quindel.metainfo.xml)
 install(FILES ${CMAKE_BINARY_DIR}/quindel.6
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${CMAKE_SOURCE_DIR}/CREDITS
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/CREDITS
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(EXISTS ${CMAKE_SOURCE_DIR}/docs/scripting.md)
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/scripting.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 foreach(size ${ICON_SIZES})
   install(FILES ${CMAKE_BINARY_DIR}/icons/${size}/quindel.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

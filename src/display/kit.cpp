@@ -11,8 +11,7 @@ DrawCount draw_count;
 }  // namespace display
 
 void kit_reset() {
-    // SIGINT's action goes back as the program found it before the kit
-    // forgets it.
+    // The break goes back to the machine's own before the kit forgets it.
     ctrl_c_restore();
     kit = Kit{};
     display::kit_parts = display::KitParts{};

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -64,18 +63,12 @@ struct CopyParts {
     std::unique_ptr<TextScreenCopy> screen;  // the text screen a program saved
 };
 
-struct SystemParts {
-    bool interrupt_ignored = false;
-    struct sigaction saved_interrupt_action {};  // SIGINT's action from before
-};
-
 struct KitParts {
     MouseParts mouse;
     KeyboardParts keyboard;
     DrawingParts drawing;
     CopyParts copies;
     console::State console;
-    SystemParts system;
 };
 
 extern KitParts kit_parts;

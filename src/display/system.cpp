@@ -1,17 +1,13 @@
 #include "display/system.h"
 
-#include <csignal>
-
-#include "display/kit_parts.h"
 #include "machine/bios_area.h"
 #include "machine/clock.h"
+#include "machine/input.h"
 
 namespace {
 
 constexpr int kBiosFlagAddress = 0x500;
 constexpr std::uint8_t kBiosFlagBit = 0x20;
-
-display::SystemParts& system_parts() { return display::kit_parts.system; }
 
 }  // namespace
 
@@ -22,21 +18,10 @@ void line30_begin() {}
 void line30_end() {}
 void line30_set_mode(unsigned /*bits*/) {}
 
-void ctrl_c_ignore() {
-    display::SystemParts& s = system_parts();
-    if (s.interrupt_ignored) return;  // keep the action from before the first call
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    if (sigaction(SIGINT, &ignore, &s.saved_interrupt_action) == 0) s.interrupt_ignored = true;
-}
-
-void ctrl_c_restore() {
-    display::SystemParts& s = system_parts();
-    if (!s.interrupt_ignored) return;
-    sigaction(SIGINT, &s.saved_interrupt_action, nullptr);
-    s.interrupt_ignored = false;
-}
+// The break is the machine's (its DOS break vector), never the process's
+// SIGINT: that one is the host's quit request.
+void ctrl_c_ignore() { machine::break_ignore_set(true); }
+void ctrl_c_restore() { machine::break_ignore_set(false); }
 
 void bios_flag_set() { machine::bios_work_byte(kBiosFlagAddress) |= kBiosFlagBit; }
 

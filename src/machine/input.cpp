@@ -18,6 +18,7 @@ struct InputState {
     MouseSample sample{};
     std::deque<std::uint16_t> buffer;
     std::uint8_t key_state[kKeyStateGroups] = {};
+    bool break_ignored = false;
 };
 
 InputState state;
@@ -43,6 +44,8 @@ void mouse_motion_pending(long long& dx, long long& dy) {
 void key_type(std::uint16_t code) { state.typed.push_back(code); }
 void shift_set(bool held) { state.shift = held; }
 bool key_input_idle() { return state.typed.empty() && state.buffer.empty(); }
+void break_ignore_set(bool ignored) { state.break_ignored = ignored; }
+bool break_ignored() { return state.break_ignored; }
 
 MouseSample bus_mouse_read() {
     const MouseSample sample = state.sample;

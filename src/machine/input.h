@@ -50,6 +50,13 @@ void shift_set(bool held);
 // True while no key is waiting, neither typed nor in the buffer.
 bool key_input_idle();
 
+// The DOS break (Ctrl+C or STOP on the machine's keyboard): whether the
+// program has set it to be ignored. No host sends a break: the process's
+// own signals, a terminal's Ctrl+C among them, are the host's, and ask the
+// program to end.
+void break_ignore_set(bool ignored);
+bool break_ignored();
+
 // --- what the program's side reads (ports, BIOS) ---
 struct MouseSample {
     std::int8_t dx;

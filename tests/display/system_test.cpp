@@ -3,6 +3,7 @@
 #include "display/system.h"
 #include "kit_fixture.h"
 #include "machine/bios_area.h"
+#include "machine/input.h"
 
 namespace kit_test {
 namespace {
@@ -17,14 +18,18 @@ sighandler_t interrupt_handler() {
     return now.sa_handler;
 }
 
-TEST_F(System, BreakIsIgnoredAndTheFormerHandlerComesBack) {
+// The machine's break is ignored and comes back; the process's SIGINT,
+// the host's, is never touched.
+TEST_F(System, BreakIsIgnoredAndComesBackAndSigintStaysTheHosts) {
     std::signal(SIGINT, on_interrupt);
+    EXPECT_FALSE(machine::break_ignored());
     ctrl_c_ignore();
-    EXPECT_EQ(interrupt_handler(), SIG_IGN);
-    ctrl_c_ignore();  // a second call must not make "ignore" the one to restore
+    EXPECT_TRUE(machine::break_ignored());
+    ctrl_c_ignore();
     ctrl_c_restore();
-    EXPECT_EQ(interrupt_handler(), on_interrupt);
+    EXPECT_FALSE(machine::break_ignored());
     ctrl_c_restore();
+    EXPECT_FALSE(machine::break_ignored());
     EXPECT_EQ(interrupt_handler(), on_interrupt);
     std::signal(SIGINT, SIG_DFL);
 }

@@ -1,5 +1,6 @@
-// SIGTERM and SIGHUP in every phase of the game end it the orderly way: exit
-// status 0, the closing lines, and the records written.
+// SIGTERM, SIGHUP and SIGINT (a terminal's Ctrl+C) in every phase of the
+// game end it the orderly way: exit status 0, the closing lines, and the
+// records written.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -89,12 +90,13 @@ TEST_P(QuitSignal, EndsTheGameInOrderWithTheRecordsWritten) {
 std::vector<Case> all_cases() {
     std::vector<Case> cases;
     for (const Phase& phase : kPhases)
-        for (int signal : {SIGTERM, SIGHUP}) cases.push_back({phase, signal});
+        for (int signal : {SIGTERM, SIGHUP, SIGINT}) cases.push_back({phase, signal});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, QuitSignal, ::testing::ValuesIn(all_cases()), [](const auto& info) {
-    return std::string(info.param.phase.name) + (info.param.signal == SIGTERM ? "Term" : "Hup");
+    const int signal = info.param.signal;
+    return std::string(info.param.phase.name) + (signal == SIGTERM ? "Term" : signal == SIGHUP ? "Hup" : "Int");
 });
 
 }  // namespace

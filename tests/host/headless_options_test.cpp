@@ -47,14 +47,29 @@ TEST(HeadlessHost, FaultsEndWithStatusTwoAndOneLine) {
     EXPECT_FALSE(std::filesystem::exists(folder / "t.log"));
 }
 
-TEST(HeadlessHost, HelpListsTheHostOptions) {
+// --help lists the game's argument, the host options, the window's keys
+// and the quit signals; -h and -v are the host's short --help and
+// --version (the game's own argument is a digit or /?), and start no game.
+TEST(HeadlessHost, HelpListsTheArgumentTheOptionsAndTheKeysAndDashHAndDashVAreTheHosts) {
     const TestFolder folder("host-help");
     const auto r = run_program({"--help"}, folder);
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--headless", "--script", "--record-input", "--wav", "--beeper-log",
-                               "--timer-clock", "--scale", "--fullscreen", "--mute", "--volume", "--records",
-                               "--screenshots", "--version", "quindel.conf"})
+    EXPECT_EQ(r.err, "");
+    for (const char* option : {"[1|2|3|4|/?]", "mouse sensitivity", "--headless", "--script", "--record-input",
+                               "--wav", "--beeper-log", "--timer-clock", "--scale", "--fullscreen", "--mute",
+                               "--skip-opening", "--volume", "--records", "--screenshots", "-v, --version",
+                               "-h, --help", "click", "Ctrl+F10", "Alt+Enter", "F12", "ESC", "SIGINT",
+                               "quindel.conf"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    const auto version = run_program({"--version"}, folder);
+    EXPECT_EQ(version.status, 0);
+    for (const auto& [short_form, same_as] : {std::pair<const char*, const std::string*>{"-h", &r.out},
+                                             {"-v", &version.out}}) {
+        const auto s = run_program({short_form}, folder);
+        EXPECT_EQ(s.status, 0) << short_form;
+        EXPECT_EQ(s.out, *same_as) << short_form;
+        EXPECT_EQ(s.err, "") << short_form;
+    }
 }
 
 }  // namespace

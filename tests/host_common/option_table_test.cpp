@@ -35,11 +35,17 @@ TEST(OptionTable, HelpAndManualListEveryRow) {
     const std::string help = host::options_help();
     const std::string manual = test_support::read_file(QUINDEL_BUILD_DIR "/quindel.6");
     EXPECT_EQ(manual.find("@OPTIONS@"), std::string::npos);
+    const auto roff = [](const char* name) {
+        std::string text = "\\fB";
+        for (const char* c = name; *c; ++c) text += *c == '-' ? std::string("\\-") : std::string(1, *c);
+        return text + "\\fR";
+    };
     for (const host::OptionRow& row : host::option_table()) {
-        EXPECT_NE(help.find(std::string("\n  ") + row.name), std::string::npos) << row.name;
-        std::string roff;
-        for (const char* c = row.name; *c; ++c) roff += *c == '-' ? std::string("\\-") : std::string(1, *c);
-        EXPECT_NE(manual.find(".TP\n\\fB" + roff + "\\fR"), std::string::npos) << row.name;
+        // A short form first: "-h, --help".
+        const std::string alias = row.alias ? std::string(row.alias) + ", " : "";
+        EXPECT_NE(help.find("\n  " + alias + row.name), std::string::npos) << row.name;
+        const std::string roff_alias = row.alias ? roff(row.alias) + ", " : "";
+        EXPECT_NE(manual.find(".TP\n" + roff_alias + roff(row.name)), std::string::npos) << row.name;
         EXPECT_TRUE(row.help && *row.help && row.manual && *row.manual && row.parse) << row.name;
     }
 }

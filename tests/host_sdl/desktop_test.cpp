@@ -119,7 +119,12 @@ void take_release_and_reach_the_desktop(Suite& suite, const XServer& server, con
 
     server.run({"xdotool", "windowfocus", "--sync", id});
     server.run({"xdotool", "key", "F12"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Where it went stands in the title for a few seconds, for a player
+    // who started the game from a menu.
+    const fs::path pictures = folder / "pictures/quindel";
+    EXPECT_FALSE(server.find_window("Quindel - screenshot " + pictures.string() + "/quindel_", 3).empty())
+        << title_of(server, id);
+    EXPECT_FALSE(server.find_window(Suite::kTitleFree, 8).empty()) << title_of(server, id);
     server.run({"xdotool", "key", "Escape"});
     EXPECT_EQ(child.wait().status, 0) << child.err();
     // The screenshot went to XDG_PICTURES_DIR's quindel/, and its path to

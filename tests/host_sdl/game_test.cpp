@@ -40,7 +40,10 @@ TEST_F(Window, RecordedAttemptReplaysHeadlessToTheSameScreensAndRecords) {
     server_->run({"xdotool", "click", "1"});
     pause(1000);
     server_->run({"xdotool", "key", "F12"});  // the countdown
-    pause(2400);
+    // The countdown ends about 3 s after the click; the walk comes well
+    // after it, so that a loaded machine running late does not make it a
+    // false start.
+    pause(3400);
     // The walk of 20 crossings.
     server_->run(test_support::walk_xdotool(40));
     pause(1500);

@@ -63,7 +63,8 @@ TEST_F(Window, SettingsFileGivesScaleAndSensitivityTheCommandLineWinsBadLinesWar
         const fs::path config = *c.config ? folder / c.config : folder.home() / ".config";
         fs::create_directories(config / "quindel");
         write_file(config / "quindel/quindel.conf",
-                   "# the player's settings\nscale = 1\nvolume = loud\nfrobnicate = 2\n\nsensitivity = 4  # fast\n");
+                   "# the player's settings\nscale = 1\nvolume = loud\nfrobnicate = 2\n\nsensitivity = 4  # fast\n"
+                   "skip_opening = yes\n");
         std::vector<std::string> args = {"--record-input", "game.script"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         auto e = env();
@@ -81,7 +82,24 @@ TEST_F(Window, SettingsFileGivesScaleAndSensitivityTheCommandLineWinsBadLinesWar
                       "quindel: " + conf + ":4: unknown key 'frobnicate' (line ignored)\n");
         const std::string script = read_file(folder / "game.script");
         EXPECT_NE(script.find(c.replay), std::string::npos) << script;
+        // skip_opening: the host held SHIFT from the first retrace.
+        const auto down = script.find("\nshift down\n");
+        EXPECT_NE(down, std::string::npos) << script;
+        EXPECT_EQ(script.substr(0, down).find("\nwait "), std::string::npos) << script;
     }
+}
+
+// A settings path that is a folder is said, and the game starts without.
+TEST_F(Window, SettingsPathThatIsAFolderIsOneWarning) {
+    const TestFolder folder("sdl-settings-folder");
+    const fs::path conf = folder.home() / ".config/quindel/quindel.conf";
+    fs::create_directories(conf);
+    Running game(game_launch({}, folder, env()));
+    ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << game.err();
+    game.signal(SIGINT);
+    const auto outcome = game.wait();
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "quindel: " + conf.string() + ": is a folder, not a settings file; going on without settings\n");
 }
 
 // Closing the window or SIGTERM while the opening plays (its song lasts 11

@@ -166,14 +166,17 @@ TEST_F(Window, RecordedGameReplaysHeadlessToTheSameFrames) {
         EXPECT_NE(all.find(seen), std::string::npos) << seen;
 }
 
-TEST_F(Window, TermAndHangupEndTheGameTheOrderlyWayAndCtrlCDoesNot) {
-    for (const int sig : {SIGTERM, SIGHUP}) {
+// Ctrl+C typed in the window is the game's break, which it ignores; a
+// terminal's Ctrl+C (SIGINT) is a quit signal as SIGTERM and SIGHUP are.
+TEST_F(Window, QuitSignalsEndTheGameTheOrderlyWayAndCtrlCInTheWindowDoesNot) {
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
         const TestFolder folder("sdl-signal-" + std::to_string(sig));
         Running child(host_launch({"frames.log"}, folder, env()));
         ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
         pause(200);
-        child.signal(SIGINT);
+        server_->run({"xdotool", "key", "ctrl+c"});
         pause(200);
+        ASSERT_TRUE(child.running()) << sig;
         child.signal(sig);
         EXPECT_EQ(child.wait().status, 0) << sig << child.err();
         const std::string last = last_line(read_file(folder / "frames.log"));

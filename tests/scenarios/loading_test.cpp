@@ -32,11 +32,11 @@ struct Case {
 const Case kCases[] = {
     {"all-present", kAllData, nullptr, "", "", "", true, true},
     {"font-missing", kMusic | kPatterns, nullptr, "quindel.FNT", "フォントファイルが読めません",
-     "cannot read the glyph font FILE (looked in DIR and DIR/../share/quindel): the game plays without its lettering, music and pictures, and shows no records (they are kept)", false, false},
+     "cannot read the glyph font FILE (looked in DIR and DIR/DATA): the game plays without its lettering, music and pictures, and shows no records (they are kept)", false, false},
     {"font-unusable", kAllData, [](const Folder& f) { f.write("quindel.FNT", "BFNT\x1a short"); },
      "quindel.FNT", "フォントファイルが読めません", "FILE is not a glyph font of this game: the game plays without its lettering, music and pictures, and shows no records (they are kept)", false, false},
     {"music-missing", kFont | kPatterns, nullptr, "quindel.BGM", "がオープンできません",
-     "cannot read the music file FILE (looked in DIR and DIR/../share/quindel): the game plays silent, without its pictures, and shows no records (they are kept)", false, false},
+     "cannot read the music file FILE (looked in DIR and DIR/DATA): the game plays silent, without its pictures, and shows no records (they are kept)", false, false},
     {"music-format", kAllData, [](const Folder& f) { f.write("quindel.BGM", "; nothing but a comment\n"); },
      "quindel.BGM", "は format が異なります", "FILE is not a music file of this game: the game plays silent, without its pictures, and shows no records (they are kept)", false, false},
     {"music-overflow", kAllData,
@@ -46,7 +46,7 @@ const Case kCases[] = {
     {"music-too-many-songs", kAllData, [](const Folder& f) { f.write("quindel.BGM", songs_text(17)); },
      "quindel.BGM", "は曲数が多すぎます", "FILE holds more than 16 songs: the game plays silent, without its pictures, and shows no records (they are kept)", false, false},
     {"patterns-missing", kFont | kMusic, nullptr, "", "指定された BFNT ファイルがオープンできない",
-     "cannot read the pattern file DIR/quindel.C32 (looked in DIR and DIR/../share/quindel): the game plays without its pictures", true,
+     "cannot read the pattern file DIR/quindel.C32 (looked in DIR and DIR/DATA): the game plays without its pictures", true,
      false},
     {"patterns-unusable", kAllData, [](const Folder& f) { f.write("quindel.C32", "PNG and so on"); }, "",
      "フォントファイルが使えない規格である", "DIR/quindel.C32 is not a pattern file of this game: the game plays without its pictures", true,
@@ -78,7 +78,9 @@ TEST_P(Loading, MessageAndWhatIsLoaded) {
     const std::string dir = fs::canonical(folder.path()).string();
     const std::string name = *c.file ? dir + "/" + c.file : "";
     std::string english = c.english;
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"FILE", name}, {"DIR", dir}})
+    // DATA: the data folder as the program finds it from its own folder.
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"DATA", QUINDEL_DATA_FROM_PROGRAM},
+                                   {"FILE", name}, {"DIR", dir}})
         for (auto at = english.find(from); at != std::string::npos; at = english.find(from, at + to.size()))
             english.replace(at, from.size(), to);
     EXPECT_EQ(run.err, name + c.message + (english.empty() ? "" : "\nquindel: " + english + "\n"));

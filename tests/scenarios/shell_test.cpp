@@ -143,6 +143,25 @@ TEST(Opening, ShiftHeldSkipsIt) {
     EXPECT_TRUE(songs_heard(folder.read("beeper.log")).empty());
 }
 
+// --skip-opening: the host holds SHIFT at the start, so the game comes to
+// READY! without the picture or its song; the recording holds that SHIFT,
+// so its replay (without the option) skips the opening too.
+TEST(Opening, SkipOpeningHoldsShiftAtTheStart) {
+    Folder folder("opening-skip");
+    const Outcome run = folder.play_text("wait-text READY!\nattrs ready.attrs\n",
+                                         {"--skip-opening", "--record-input", (folder / "again.script").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Screen(folder.read("ready.attrs")).row(23), std::string(80, '.'));
+    EXPECT_TRUE(songs_heard(folder.read("beeper.log")).empty());
+    const std::string recorded = folder.read("again.script");
+    EXPECT_NE(recorded.find("shift down\n"), std::string::npos) << recorded;
+
+    const Outcome replay = folder.launch({"--headless", "--script", (folder / "again.script").string(),
+                                          "--beeper-log", (folder / "replay.log").string()});
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_TRUE(songs_heard(folder.read("replay.log")).empty());
+}
+
 TEST(Opening, ShiftPressedDuringThePauseStopsTheSong) {
     Folder folder("opening-pressed");
     const Outcome run = folder.play("opening_shift_pressed");

@@ -115,6 +115,12 @@ const OptionRow kOptions[] = {
      ".RB ( \\-\\-wav\n"
      "still records).",
      flag<&Options::mute>},
+    {"--skip-opening", nullptr, V::kNone, nullptr, kBothHosts,
+     "hold SHIFT at the start, as a player does to skip\n"
+     "the opening picture and its song",
+     "Hold SHIFT at the start, as a player does to skip the opening picture and its song\n"
+     "(the game comes to \"READY!\" at once; a recording of the run holds that SHIFT).",
+     flag<&Options::skip_opening>},
     {"--volume", nullptr, V::kRequired, "N", kBothHosts,
      "sound volume, 0 to 100 (the window's default 50;\n"
      "a WAV file is at full level unless given)",
@@ -158,13 +164,15 @@ const OptionRow kOptions[] = {
      "Without FILE, the record run kept beside the record file.\n"
      "Replaying never writes the record file.",
      replay},
-    {"--version", nullptr, V::kNone, nullptr, kBothHosts,
+    // The game's own argument is a digit or /?, so the short forms take
+    // nothing from it.
+    {"--version", "-v", V::kNone, nullptr, kBothHosts,
      "the version and the port's credits",
      "Print the version and the port's credits.",
      flag<&Options::version>},
-    {"--help", nullptr, V::kNone, nullptr, kBothHosts,
+    {"--help", "-h", V::kNone, nullptr, kBothHosts,
      "this list",
-     "List the host options.",
+     "List the game's argument, the host options, the window's keys and the quit signals.",
      flag<&Options::help>},
 };
 
@@ -190,7 +198,13 @@ std::string version_text() {
 
 std::string options_help_text() {
     constexpr std::size_t kHelpColumn = 25;
-    std::string text = "usage: quindel [host options] [1|2|3|4|/?]\nhost options:\n";
+    std::string text =
+        "usage: quindel [host options] [1|2|3|4|/?]\n"
+        "the game's own argument:\n"
+        "  1|2|3|4                the mouse sensitivity (default 2, or the settings'\n"
+        "                         sensitivity when none is given)\n"
+        "  /?                     the game's usage screen\n"
+        "host options:\n";
     for (const OptionRow& row : kOptions) {
         std::string left = "  ";
         if (row.alias) left += std::string(row.alias) + ", ";
@@ -209,7 +223,18 @@ std::string options_help_text() {
         }
         text += help + "\n";
     }
-    return text + "settings (window): $XDG_CONFIG_HOME/quindel/quindel.conf (see man quindel)\n";
+    return text +
+           "window keys:\n"
+           "  click                  the game takes the mouse (the click is not played)\n"
+           "  Ctrl+F10               the game lets the mouse go\n"
+           "  Alt+Enter              fullscreen on and off\n"
+           "  F12                    a screenshot into the pictures folder's quindel/\n"
+           "  ESC                    the game's: ends it at READY! and at the results,\n"
+           "                         abandons an attempt under way\n"
+           "Closing the window, SIGTERM, SIGHUP or SIGINT (Ctrl+C in the terminal) end the\n"
+           "game the orderly way, its records saved. Ctrl+C in the window is the game's\n"
+           "break, which it ignores.\n"
+           "settings (window): $XDG_CONFIG_HOME/quindel/quindel.conf (see man quindel)\n";
 }
 
 const char* options_help() {

@@ -24,6 +24,7 @@ struct Options {
     bool scale_fit = false;  // fill the window at any factor, sharp
     bool fullscreen = false;
     bool mute = false;
+    bool skip_opening = false;  // the host holds SHIFT at the start, as a player would
     int volume = -1;  // 0..100; -1: not given
     bool volume_from_settings = false;  // the volume came from the settings file
     std::string records;      // the record file; empty: in the player's data folder

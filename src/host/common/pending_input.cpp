@@ -23,7 +23,7 @@ void PendingInput::deliver(std::uint64_t number, bool quit, InputRecorder* recor
     in.dx = dx_;
     in.dy = dy_;
     in.buttons = buttons_ | pressed_;
-    in.shift = left_shift_ || right_shift_ || shift_pressed_;
+    in.shift = left_shift_ || right_shift_ || shift_pressed_ || number <= shift_held_until_;
     pressed_ = 0;
     shift_pressed_ = false;
     in.keys.swap(keys_);

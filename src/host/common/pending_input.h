@@ -17,6 +17,10 @@
 
 namespace host {
 
+// Retraces from the start for which --skip-opening holds SHIFT: the game
+// looks at it once its data files are loaded, within the first few.
+constexpr std::uint64_t kSkipOpeningRetraces = 112;
+
 enum class ShiftKey { kLeft, kRight };
 
 class PendingInput {
@@ -44,6 +48,10 @@ public:
         shift_pressed_ = false;
     }
 
+    // SHIFT held from the start up to retrace `last` (--skip-opening), as
+    // a player holds it to skip the opening.
+    void shift_hold_until(std::uint64_t last) { shift_held_until_ = last; }
+
     // Gives the machine what was gathered, as the input before retrace
     // `number`, and notes it in `recorder` (if any); `quit`: the quit
     // request stands.
@@ -58,6 +66,7 @@ private:
     bool left_shift_ = false;
     bool right_shift_ = false;
     bool shift_pressed_ = false;
+    std::uint64_t shift_held_until_ = 0;
     std::vector<std::uint16_t> keys_;
     std::vector<Capture> captures_;  // taken since the last retrace
 };

@@ -47,8 +47,9 @@ void quit_signals_install() {
     struct sigaction action {};
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    // SIGINT too: a terminal's Ctrl+C is the host's affair (the game's own
+    // break is the machine's, and stays ignored).
+    for (const int quit_signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(quit_signal, &action, nullptr);
     std::signal(SIGXFSZ, SIG_IGN);
 }
 

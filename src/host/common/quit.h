@@ -1,7 +1,8 @@
 // The quit request and its grace, alike in every host: once the player, a
-// script or a signal (SIGTERM, SIGHUP) asks, the host lets go of the buttons and SHIFT and
-// types ESC whenever the program waits for no key, until the program ends
-// the orderly way (writing its records) or overstays the grace.
+// script or a signal (SIGTERM, SIGHUP, SIGINT) asks, the host lets go of
+// the buttons and SHIFT and types ESC whenever the program waits for no
+// key, until the program ends the orderly way (writing its records) or
+// overstays the grace.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,8 @@ namespace host {
 // Retraces that a program asked to end may take before it counts as hung.
 constexpr std::uint64_t kQuitGrace = 36'000;
 
-// SIGTERM and SIGHUP become the quit request from here on, so the game
-// ends the orderly way and writes its records. A program asked to quit
+// SIGTERM, SIGHUP and SIGINT become the quit request from here on, so the
+// game ends the orderly way and writes its records. A program asked to quit
 // waits on no full pipe: from the signal on, its writes to pipes and FIFOs
 // no longer block, and what a reader does not take is dropped. SIGXFSZ is
 // ignored: a file-size limit makes a write fail (EFBIG), it does not kill.
@@ -27,7 +28,7 @@ void quit_signals_restore();
 class QuitRequest {
 public:
     void ask() { asked_ = true; }
-    // True from the first ask (or SIGTERM or SIGHUP) on.
+    // True from the first ask (or a quit signal) on.
     bool asked();
     // Just before each retrace, after the host gave the machine its input.
     // Throws HostExit (status 2) once the grace is over.

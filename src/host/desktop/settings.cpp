@@ -1,5 +1,7 @@
 #include "host/desktop/settings.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +77,8 @@ Settings settings_parse(const std::string& text) {
             if (!yes_no(value, s.fullscreen)) bad("yes or no");
         } else if (key == "mute") {
             if (!yes_no(value, s.mute)) bad("yes or no");
+        } else if (key == "skip_opening") {
+            if (!yes_no(value, s.skip_opening)) bad("yes or no");
         } else if (key == "volume") {
             if (!text_whole_number(value, 0, 100, s.volume)) bad("a whole number from 0 to 100");
         } else if (key == "sensitivity") {
@@ -101,6 +105,7 @@ void settings_apply(const Settings& settings, Options& options, std::vector<std:
     // there stays on whatever the file says.
     if (!options.fullscreen && settings.fullscreen == 1) options.fullscreen = true;
     if (!options.mute && settings.mute == 1) options.mute = true;
+    if (!options.skip_opening && settings.skip_opening == 1) options.skip_opening = true;
     if (options.volume < 0 && settings.volume >= 0) {
         options.volume = settings.volume;
         options.volume_from_settings = true;
@@ -110,6 +115,14 @@ void settings_apply(const Settings& settings, Options& options, std::vector<std:
 
 void settings_load(Options& options, std::vector<std::string>& game_args) {
     const std::string path = settings_path();
+    // A folder opens as a file would and reads as empty: said, not passed
+    // over as if there were no settings.
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fprintf(stderr, "quindel: %s: is a folder, not a settings file; going on without settings\n",
+                     path.c_str());
+        return;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         if (errno != ENOENT && errno != ENOTDIR)

@@ -1,6 +1,6 @@
 // The player's settings file, $XDG_CONFIG_HOME/quindel/quindel.conf: lines
 // of `key = value` for what a player wants kept (scale, fullscreen, volume,
-// mute, the mouse sensitivity). Options on the command line win over it; a
+// mute, skipping the opening, the mouse sensitivity). Options on the command line win over it; a
 // line it cannot use is one warning, never a refusal to start.
 #pragma once
 
@@ -18,6 +18,7 @@ struct Settings {
     int fullscreen = -1;  // -1 not set, else 0 or 1
     int volume = -1;
     int mute = -1;
+    int skip_opening = -1;
     std::string sensitivity;  // "" or the game's argument "1".."4"
     std::vector<std::string> warnings;  // "LINE: what is wrong"
 };

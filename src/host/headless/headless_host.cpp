@@ -28,7 +28,9 @@ constexpr HostTraits kTraits{.name = "the headless host"};
 class HeadlessHost final : public Host {
 public:
     HeadlessHost(const Options& options, const std::vector<char*>& program, Script script, AttemptWatch* watch)
-        : script_(std::move(script)), program_args_(program_args(program)), files_(options, false), watch_(watch) {}
+        : script_(std::move(script)), program_args_(program_args(program)), files_(options, false), watch_(watch) {
+        if (options.skip_opening) input_.shift_hold_until(kSkipOpeningRetraces);
+    }
 
     void open_outputs() override { files_.open(program_args_); }
 

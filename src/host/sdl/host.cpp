@@ -45,6 +45,7 @@ SdlHost::SdlHost(const Options& options, std::vector<std::string> program_args, 
     pacer_.start(started_, 0);
     // The card plays at the chosen volume (the WAV file keeps its own).
     audio_.card_gain = volume_gain(options_.volume < 0 ? kDefaultVolume : options_.volume);
+    if (options_.skip_opening) input_.shift_hold_until(kSkipOpeningRetraces);
 }
 
 SdlHost::~SdlHost() {
@@ -126,6 +127,7 @@ void SdlHost::before_retrace(machine::Clocks due) {
     // program drew (with vsync, at the next refresh).
     bool presented = false;
     if (win_.window && !hurry && !display_lost_) {
+        window_notice_expire();
         window_compose();
         presented = window_present();
     }
@@ -180,8 +182,8 @@ void SdlHost::timing_line(machine::Clocks due, WallNs due_wall, WallNs woke, boo
 }
 
 int run(const Options& options, std::vector<char*>& program, Entry entry, const Script* replay) {
-    // SIGINT stays the game's (it ignores Ctrl-C while it runs); SIGTERM and
-    // SIGHUP become the quit request.
+    // SIGINT, SIGTERM and SIGHUP become the quit request (run_under_host),
+    // not SDL's quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     return run_under_host(options, kTraits, program, entry, [&]() -> std::unique_ptr<Host> {
         return std::make_unique<SdlHost>(options, program_args(program), replay);

@@ -58,6 +58,8 @@ struct Window {
     std::vector<std::uint32_t> shown;    // what the texture holds
     ScreenWatch watch;                   // what `shown` was composed from
     bool needs_present = true;           // shown picture changed or the window was exposed (all of it)
+    std::string notice;                  // shown in the title until notice_until
+    WallNs notice_until = 0;
 };
 
 struct Audio {
@@ -107,6 +109,10 @@ private:
     void window_present_path(bool vsync);
     void window_toggle_fullscreen();
     void window_title();
+    // A note in the title for a few seconds (where a screenshot went); the
+    // title comes back when it is over.
+    void window_notice(const std::string& text);
+    void window_notice_expire();
     void mouse_hold(bool hold);
     void screenshot();
     std::string screenshot_folder() const;

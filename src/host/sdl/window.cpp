@@ -319,12 +319,32 @@ void SdlHost::window_toggle_fullscreen() {
 }
 
 void SdlHost::window_title() {
+    if (!win_.notice.empty()) {
+        SDL_SetWindowTitle(win_.window, ("Quindel - " + win_.notice).c_str());
+        return;
+    }
     if (replay_) {
         SDL_SetWindowTitle(win_.window, "Quindel - replay of a run (ESC stops it)");
         return;
     }
     SDL_SetWindowTitle(win_.window, win_.mouse_held ? "Quindel - the game has the mouse (Ctrl+F10 frees it)"
                                                     : "Quindel - click in the window to play");
+}
+
+void SdlHost::window_notice(const std::string& text) {
+    constexpr WallNs kNoticeNs = 4'000'000'000;
+    // The title is UTF-8 text: a byte that could steer a terminal showing
+    // it (a control character) is left out.
+    win_.notice.clear();
+    for (const char c : text) win_.notice += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    win_.notice_until = wall_now() + kNoticeNs;
+    window_title();
+}
+
+void SdlHost::window_notice_expire() {
+    if (win_.notice.empty() || wall_now() < win_.notice_until) return;
+    win_.notice.clear();
+    window_title();
 }
 
 void SdlHost::mouse_hold(bool hold) {
@@ -357,10 +377,12 @@ void SdlHost::screenshot() {
     std::string error;
     if (screenshot_write(name, &error)) {
         std::fprintf(stderr, "quindel: screenshot %s\n", name.c_str());
+        window_notice("screenshot " + name);
         // The replay takes it in the script's folder, under the same name.
         input_.capture({Command::kScreenshot, name.substr(folder.size() + 1)});
     } else {
         std::fprintf(stderr, "quindel: %s: cannot write the screenshot\n", name.c_str());
+        window_notice("cannot write the screenshot " + name);
     }
 }
 

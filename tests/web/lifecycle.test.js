@@ -81,9 +81,12 @@ test('the usage screen is a link of the page and needs no click', async (t) => {
     text: document.getElementById('console').textContent,
     consoleShown: !document.getElementById('console').hidden,
     stageShown: !document.getElementById('stage').hidden,
+    consoleTop: document.getElementById('console').getBoundingClientRect().top,
   }));
+  assert.ok(shown.consoleTop < 300, `the usage screen stands where the game would, at y ${shown.consoleTop}`);
   assert.deepStrictEqual(shown.ended, { status: 0, message: '' });
   assert.ok(shown.consoleShown && !shown.stageShown);
+  assert.match(await page.$eval('#usage-note', (e) => (e.hidden ? '' : e.textContent)), /usage screen of the original MS-DOS program/);
   const lines = shown.text.split('\n');
   assert.strictEqual(lines[0].trimEnd(), '           *** 「Quindel」ver.1.00 ***');
   assert.ok(lines.some((l) => l.trimEnd() === 'usage.. Quindel [1|2|3|4]'), shown.text);

@@ -74,3 +74,18 @@ for (const b of kBrowsers) {
     assert.ok(await page.$eval('#start', (e) => e.disabled), 'nothing to click');
   });
 }
+
+test('a click before the program has come shows how much of it has, and the game starts once it is in', async (t) => {
+  const { browser, url } = await browserStart(t);
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 1000 });
+  // 1.6 Mbit/s.
+  await page.emulateNetworkConditions({ download: 200000, upload: 200000, latency: 20 });
+  await page.goto(hooked(url), { waitUntil: 'domcontentloaded' });
+  await page.waitForFunction(() => window.quindel, { timeout: 20000 });
+  await page.click('#start');
+  await page.waitForFunction(() => /^Loading the game: \d+ % of \d+ KB$/.test(document.getElementById('status').textContent),
+    { timeout: 5000, polling: 10 });
+  await page.waitForFunction(() => window.quindel.state.running && document.getElementById('status').textContent === '',
+    { timeout: 30000 });
+});

@@ -4,10 +4,17 @@
 'use strict';
 const assert = require('node:assert');
 const { test } = require('node:test');
-const { browserStart, pageOpen, gameStart, pageState, retracesPass, screenText } = require('./support.js');
+const {
+  browserStart, firefoxStart, firefoxAbsent, pageOpen, gameStart, pageState, retracesPass, screenText,
+} = require('./support.js');
 
-test('a refused pointer lock is asked for again at the next click, and the asking clicks never reach the game', async (t) => {
-  const { browser, url } = await browserStart(t);
+const kBrowsers = [
+  { name: 'Chromium', start: browserStart, skip: false },
+  { name: 'Firefox', start: firefoxStart, skip: firefoxAbsent() },
+];
+
+for (const b of kBrowsers) test(`${b.name}: a refused pointer lock is asked for again at the next click, and the asking clicks never reach the game`, { skip: b.skip }, async (t) => {
+  const { browser, url } = await b.start(t);
   const page = await pageOpen(browser, url);
   await gameStart(page);
   // The browser refuses the next request, as it does just after its Esc.
@@ -36,8 +43,8 @@ test('a refused pointer lock is asked for again at the next click, and the askin
   assert.deepStrictEqual(page.errors, []);
 });
 
-test('Esc at READY! without the pointer lock is the game\'s ESC, but not the Esc that left the lock', async (t) => {
-  const { browser, url } = await browserStart(t);
+for (const b of kBrowsers) test(`${b.name}: Esc at READY! without the pointer lock is the game's ESC, but not the Esc that left the lock`, { skip: b.skip }, async (t) => {
+  const { browser, url } = await b.start(t);
   const page = await pageOpen(browser, url);
   await gameStart(page);
   await page.evaluate(() => document.exitPointerLock());

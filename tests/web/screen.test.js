@@ -84,18 +84,39 @@ test('at a device pixel ratio of 1.25 every game pixel is the same whole number 
   assert.strictEqual(differ, 0, `${differ} device pixels differ from their game pixel`);
 });
 
-test('"fit" fills the room, smoothed, and is remembered', async (t) => {
+test('"fit" fills the room, drawn at whole device pixels and smoothed from there, and is remembered', async (t) => {
   const { browser, url } = await browserStart(t);
-  const page = await pageOpen(browser, url, { width: 1000, height: 900 });
+  const page = await pageOpen(browser, url, { width: 1000, height: 900, deviceScaleFactor: 2 });
   await page.select('#fit', 'fit');
   await page.reload();
   await page.waitForFunction(() => window.quindel);
   const shown = await page.evaluate(() => ({
     width: document.getElementById('screen').getBoundingClientRect().width,
+    held: document.getElementById('screen').width,
     fit: document.getElementById('fit').value,
     smooth: getComputedStyle(document.getElementById('screen')).imageRendering,
   }));
-  assert.deepStrictEqual(shown, { width: 980, fit: 'fit', smooth: 'auto' });
+  // 980 CSS pixels are 1960 device pixels: three a game pixel, then smoothed.
+  assert.deepStrictEqual(shown, { width: 980, held: 1920, fit: 'fit', smooth: 'auto' });
+  // The game's pictures drawn at that size: each game pixel a block of 3x3.
+  await gameStart(page);
+  await retracesPass(page, 10);
+  const blocks = await page.evaluate(() => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 1920, 1200).data;
+    let uneven = 0;
+    let lit = 0;
+    for (let y = 0; y < 1200; ++y) {
+      for (let x = 0; x < 1920; ++x) {
+        const i = 4 * (y * 1920 + x);
+        const j = 4 * ((y - (y % 3)) * 1920 + (x - (x % 3)));
+        if (d[i] !== d[j] || d[i + 1] !== d[j + 1] || d[i + 2] !== d[j + 2]) ++uneven;
+        if (d[i] + d[i + 1] + d[i + 2] > 0) ++lit;
+      }
+    }
+    return { uneven, lit };
+  });
+  assert.strictEqual(blocks.uneven, 0);
+  assert.ok(blocks.lit > 100000, 'the picture is drawn');
 });
 
 test('the fullscreen button shows the screen alone, at the largest whole scale of the whole display', async (t) => {

@@ -4,7 +4,7 @@
 const assert = require('node:assert');
 const { test } = require('node:test');
 const {
-  browserStart, pageOpen, gameStart, waitText, retracesPass, mouseAttempt, mouseStep, walk, Mouse, screenText, pageState,
+  browserStart, firefoxStart, firefoxAbsent, pageOpen, gameStart, waitText, retracesPass, mouseAttempt, mouseStep, walk, Mouse, screenText, pageState,
 } = require('./support.js');
 
 async function row(page, label) {
@@ -86,24 +86,27 @@ const kDamaged = {
   'a timestamp that is a number': { timestamp: 1700000000000 },
 };
 
-test('a damaged record entry is kept aside with one line, and the game starts with no records', async (t) => {
-  const { browser, url } = await browserStart(t);
+for (const b of [{ name: 'Chromium', start: browserStart, skip: false }, { name: 'Firefox', start: firefoxStart, skip: firefoxAbsent() }]) test(`${b.name}: a damaged record entry is kept aside with one line, and the game starts with no records`, { skip: b.skip }, async (t) => {
+  const { browser, url } = await b.start(t);
+  const page = await pageOpen(browser, url);
   for (const [name, damage] of Object.entries(kDamaged)) {
-    const context = await browser.createBrowserContext();
-    const page = await pageOpen(context, url);
+    // No game holds the storage open while it is made anew.
+    await page.reload();
     await page.evaluate(async (d, good, mode) => {
+      const done = (request) => new Promise((resolve, reject) => {
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+      for (const db of ['/records', 'quindel.kept-aside']) await done(indexedDB.deleteDatabase(db));
       const bytes = (v) => (typeof v === 'string' ? new TextEncoder().encode(v) : new Uint8Array(v));
       let entry = d.entry;
       if (entry === undefined) {
         entry = { timestamp: new Date(), mode, contents: bytes(d.contents === undefined ? good : d.contents) };
         if (d.timestamp !== undefined) entry.timestamp = d.timestamp;
       }
-      const db = await new Promise((resolve, reject) => {
-        const open = indexedDB.open('/records', 21);
-        open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
-        open.onsuccess = () => resolve(open.result);
-        open.onerror = () => reject(open.error);
-      });
+      const open = indexedDB.open('/records', 21);
+      open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+      const db = await done(open);
       const write = db.transaction('FILE_DATA', 'readwrite');
       write.objectStore('FILE_DATA').put(entry, '/records/quindel.SCR');
       await new Promise((resolve) => { write.oncomplete = resolve; });
@@ -117,12 +120,14 @@ test('a damaged record entry is kept aside with one line, and the game starts wi
       const open = indexedDB.open('quindel.kept-aside');
       open.onsuccess = () => {
         const all = open.result.transaction('entries').objectStore('entries').getAllKeys();
-        all.onsuccess = () => resolve(all.result);
+        all.onsuccess = () => {
+          resolve(all.result);
+          open.result.close();
+        };
       };
     }));
     assert.strictEqual(kept.length, 1, `${name}: kept aside as ${kept}`);
     assert.match(kept[0], /\/records\/quindel\.SCR$/);
     assert.deepStrictEqual(page.errors, [], name);
-    await context.close();
   }
 });

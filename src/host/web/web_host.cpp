@@ -1,9 +1,13 @@
-// The web host: virtual time paced to the page's clock, yielding to the
-// browser while the machine idles; the screen on the page's canvas, the
-// beeper through its audio worklet, mouse, keyboard and touch from the page.
-// A Host under run_under_host like the other two (its files, its sound out,
-// its quit request and its fault guard are theirs). All of its state is in
-// one struct, WebHost.
+// The web host, a Host under run_under_host like the other two (its files,
+// its sound out, its quit request and its fault guard are theirs). It
+// implements:
+// - virtual time paced to the page's clock, yielding to the browser while
+//   the machine idles (page_sleep);
+// - the screen: the bands that changed, composed onto the page's canvas;
+// - the beeper through the page's audio worklet (WorkletFeed);
+// - the input the page gathered for each retrace, through PendingInput
+//   (the zone strip's counts come from the page, given the mouse's x).
+// All of its state is in one struct, WebHost.
 #include <emscripten.h>
 #include <sys/stat.h>  // umask
 

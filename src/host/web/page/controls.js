@@ -68,6 +68,9 @@ export function usageLayout() {
     (e.closest('label') || e).hidden = true;
   }
   $('game-link').hidden = false;
+  $('usage-note').hidden = false;
+  // Where the screen would stand.
+  $('play').append($('usage-note'), $('console'));
 }
 
 // The mouse sensitivity chosen (the program's argument), remembered.

@@ -7,11 +7,37 @@ export const canvas = $('screen');
 // at the next frame; the same picture, shown sooner and for less work.
 const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
 const picture = context.createImageData(W, H);
+// Smoothed, the picture is first drawn at a whole factor, each game pixel
+// a block of whole device pixels, from this copy of it; the browser then
+// smooths only the last step to the size shown.
+let factor = 1;  // the canvas's pixels per game pixel
+let source = null;
 
 // Rows [first, end) of the picture changed: `rows` holds just them, RGBA.
 export function present(rows, first, end) {
   picture.data.set(rows, first * W * 4);
-  context.putImageData(picture, 0, 0, 0, first, W, end - first);
+  if (factor === 1) {
+    context.putImageData(picture, 0, 0, 0, first, W, end - first);
+    return;
+  }
+  source.getContext('2d').putImageData(picture, 0, 0, 0, first, W, end - first);
+  context.drawImage(source, 0, first, W, end - first, 0, first * factor, W * factor, (end - first) * factor);
+}
+
+// The canvas holds `n` of its pixels per game pixel, the picture redrawn.
+function factorSet(n) {
+  if (n === factor) return;
+  factor = n;
+  canvas.width = W * n;
+  canvas.height = H * n;
+  context.imageSmoothingEnabled = false;
+  if (n > 1 && !source) {
+    source = document.createElement('canvas');
+    source.width = W;
+    source.height = H;
+  }
+  if (n === 1) context.putImageData(picture, 0, 0);
+  else present(picture.data.subarray(0, 0), 0, H);
 }
 
 // "sharp": a whole number of device pixels per game pixel; "fit": as
@@ -73,6 +99,7 @@ export function layout() {
   state.shownWidth = Math.round(shownW);
   state.shownHeight = Math.round(shownH);
   canvas.classList.toggle('smooth', !sharp);
+  factorSet(sharp ? 1 : Math.max(1, Math.floor(s.fit * s.dpr)));
   canvas.style.width = shownW + 'px';
   canvas.style.height = shownH + 'px';
   // Whole device pixels: the screen's corner on a device pixel too.

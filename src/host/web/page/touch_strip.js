@@ -11,5 +11,5 @@ export const kMaxCounts = 127;
 export function stripCounts(zone, mouseX, sensitivity) {
   if (!(zone >= 1 && zone <= 4)) return 0;
   const counts = Math.trunc(((kZoneX[zone] - mouseX) * sensitivity) / 2);
-  return Math.max(-kMaxCounts, Math.min(kMaxCounts, counts));
+  return Math.max(-kMaxCounts, Math.min(kMaxCounts, counts)) || 0;  // never -0
 }

@@ -71,11 +71,11 @@ async function shareLinkReplays(browser, url) {
   assert.match(await page.$eval('#replay-claim', (e) => e.textContent), /RECORD\(20\) \d\d:\d\d/);
   await page.click('#watch-link');
   canvasEquals(await replayedResults(page), expected);
-  await page.waitForFunction(() => window.quindel.state.ended !== null, { timeout: 30000 });
+  // Checked before it is watched: claimed and replayed side by side.
   const note = await page.$eval('#replay-note', (e) => e.textContent);
-  assert.match(note, /the replay proves the claim/, note);
-  assert.ok(!note.includes('NOT'));
-  assert.ok(claim > 0);
+  const time = (t) => `${String(Math.floor(t / 56)).padStart(2, '0')}:${String(Math.floor((t % 56) * 100 / 56)).padStart(2, '0')}`;
+  assert.strictEqual(note, `Claimed RECORD(20) ${time(claim)}, replayed ${time(claim)}: the replay proves the claim.`);
+  await page.waitForFunction(() => window.quindel.state.ended !== null, { timeout: 30000 });
 
   await page.reload();
   await page.waitForSelector('#replay-cover:not([hidden])');
@@ -95,17 +95,26 @@ test('in Firefox a share link replays to the native replay\'s results screen too
     await shareLinkReplays(browser, url);
   });
 
-test('a run file dropped on the screen replays', async (t) => {
+const drop = (page, text) => page.evaluate((t) => {
+  const data = new DataTransfer();
+  data.items.add(new File([t], 'mine.run', { type: 'text/plain' }));
+  document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true }));
+}, text);
+
+test('a run file dropped on the screen replays; one whose claim is false is said to be so', async (t) => {
   const { run } = nativeRecordRun();
   const expected = nativeResults(run);
   const { browser, url } = await browserStart(t);
   const page = await pageOpen(browser, url);
-  await page.evaluate((text) => {
-    const data = new DataTransfer();
-    data.items.add(new File([text], 'mine.run', { type: 'text/plain' }));
-    document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true }));
-  }, run);
+  await drop(page, run);
   canvasEquals(await replayedResults(page), expected);
+
+  const faster = await pageOpen(browser, url);
+  const claim = Number(run.match(/^#@ record (\d+)$/m)[1]);
+  await drop(faster, run.replace(`#@ record ${claim}\n`, `#@ record ${claim - 1}\n`));
+  await faster.waitForFunction(() => document.getElementById('replay-note').textContent.includes('replayed'),
+    { timeout: 20000 });
+  assert.match(await faster.$eval('#replay-note', (e) => e.textContent), /the replay does NOT prove the claim/);
 });
 
 test('a record set on the page keeps its run, offered for download, and it verifies natively', async (t) => {

@@ -67,7 +67,12 @@ struct Replay {
     RunFile run;
     std::unique_ptr<RunPlayer> player;
     AttemptWatch watch;
+    // --verify FILE: as fast as the page goes, unseen and unheard, to tell
+    // what the run proves before it is watched.
+    bool fast = false;
 };
+// A check yields to the browser this often, so the page stays alive.
+constexpr std::uint64_t kCheckYieldRetraces = 256;
 Replay* replay = nullptr;
 
 class WebHost final : public Host {
@@ -83,6 +88,12 @@ public:
     }
 
     void before_retrace(machine::Clocks due) override {
+        if (replay && replay->fast) {
+            files_.sound_until(due, false);
+            if (machine::retraces() % kCheckYieldRetraces == 0) page_sleep(0);
+            input_deliver();
+            return;
+        }
         sound_produce(due);
         const Span changed = display_on_ ? compose(screen_.changed_bands()) : Span{};
 
@@ -104,7 +115,7 @@ public:
 
     void display_changed(bool on) override {
         display_on_ = on;
-        if (on) {
+        if (on && !(replay && replay->fast)) {
             if (!sound_.open) sound_.open = page_sound_open() != 0;
             sound_.capture_left = static_cast<std::size_t>(page_sound_capture_wanted());
             // Virtual time starts against the page's clock from here.
@@ -275,13 +286,14 @@ int main(int argc, char** argv) {
     records_place_set(web::kRecordFile);
     records_place_on_save(page_records_saved);
     // The page gives the program its own arguments only, or "--replay FILE"
-    // for a run: its argument, timer clock and records are the run's, and
-    // no record is written.
+    // or "--verify FILE" for a run: its argument, timer clock and records
+    // are the run's, and no record is written.
     Options options;
     std::vector<char*> program(argv, argv + argc);
     static web::Replay replay;
     std::string argument;
-    if (argc == 3 && std::string(argv[1]) == "--replay") {
+    if (argc == 3 && (std::string(argv[1]) == "--replay" || std::string(argv[1]) == "--verify")) {
+        replay.fast = std::string(argv[1]) == "--verify";
         std::string error;
         if (!run_load(argv[2], replay.run, error)) {
             page_ended(2, error.c_str());

@@ -78,8 +78,9 @@ export const calls = {
     lockLeave();
     if (message) print('quindel: ' + message);
     recordsSyncIfDirty();
-    if (observers.ended) observers.ended();
-    if (!usageOnly) closingShow();
+    // A run's check goes on into its replay: no closing lines between.
+    const goesOn = observers.ended ? observers.ended() : false;
+    if (!usageOnly && !goesOn) closingShow();
   },
 };
 

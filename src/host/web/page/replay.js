@@ -33,8 +33,10 @@ function note(text) {
   $('replay-note').hidden = !text;
 }
 
-// Plays the run in `text` on the page's screen in real time, with its sound; the player's mouse and
-// keys do not reach the game (ESC stops it). Resolves once the replay has started.
+// Checks the run in `text` (replayed unseen, as fast as the page goes), shows its claimed and
+// proved RECORD(20) side by side, then plays it on the page's screen in real time, with its sound;
+// the player's mouse and keys do not reach the game (ESC stops it). Resolves once the replay has
+// started; false when the text is no run.
 export async function playRun(text) {
   const claimed = runClaim(text);
   if (claimed === null) {
@@ -42,26 +44,35 @@ export async function playRun(text) {
     return false;
   }
   if (state.running) return false;
-  state.replay = { claimed, replayed: null };
   coversHide();
   $('replay-cover').hidden = true;
-  note(`Replay of a run: it claims RECORD(20) ${shown(claimed)}.`);
+  const prepare = (m) => m.FS.writeFile(kRunFile, text);
+  note(`Checking the run: it claims RECORD(20) ${shown(claimed)}...`);
+  const checked = new Promise((resolve) => { state.replay = { claimed, replayed: null, checked: resolve }; });
   await soundWake();
-  await programStart(['--replay', kRunFile], false, (m) => m.FS.writeFile(kRunFile, text));
+  await programStart(['--verify', kRunFile], false, prepare);
+  const replayed = await checked;
+  if (replayed === null) return false;  // the program refused it (said on the status line)
+  note(`Claimed RECORD(20) ${shown(claimed)}, replayed ${shown(replayed)}: ` +
+    (replayed === claimed ? 'the replay proves the claim.' : 'the replay does NOT prove the claim.'));
+  state.replay = { claimed, replayed, checked: null };
+  await programStart(['--replay', kRunFile], false, prepare);
   return true;
 }
 
-// After the replay: the time it proved beside the claimed one.
+// The check has ended: what it proved (the replay follows, without the closing lines between);
+// the replay has ended: nothing more.
 function replayEnded() {
-  if (!state.replay || !program) return;
+  const replay = state.replay;
+  if (!replay || !program) return false;
+  if (!replay.checked) {
+    state.replay = null;
+    return false;
+  }
   const report = program.UTF8ToString(program._web_replay_report()).split(' ').map(Number);
-  if (report.length !== 2) return;
-  const [replayed, claimed] = report;
-  state.replay.replayed = replayed;
-  const holds = replayed === claimed;
-  note(`Claimed RECORD(20) ${shown(claimed)}, replayed ${shown(replayed)}: ` +
-    (holds ? 'the replay proves the claim.' : 'the replay does NOT prove the claim.'));
-  state.replay = null;
+  const ok = state.ended && state.ended.status === 0 && report.length === 2;
+  replay.checked(ok ? report[0] : null);
+  return ok;
 }
 observers.ended = replayEnded;
 observers.saved = keptRunLook;

@@ -50,5 +50,5 @@ export function status(text) {
 export const observers = {
   retrace: null,   // (n, presented, first, end)
   saved: null,     // () the program saved its records (or the record run beside them)
-  ended: null,     // () the program returned
+  ended: null,     // () the program returned; true: the page goes on without the closing lines
 };

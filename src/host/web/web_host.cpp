@@ -26,7 +26,7 @@
 #include "host/common/quit.h"
 #include "host/common/run.h"
 #include "host/common/run_file.h"
-#include "host/common/run_player.h"
+#include "host/real_time/run_player.h"
 #include "host/real_time/screen_watch.h"
 #include "host/common/text_dump.h"
 #include "host/web/page_calls.h"

@@ -1,4 +1,4 @@
-#include "host/common/run_player.h"
+#include "host/real_time/run_player.h"
 
 #include "host/common/run_file.h"
 #include "host/common/text_dump.h"

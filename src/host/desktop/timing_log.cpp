@@ -1,4 +1,4 @@
-#include "host/common/timing_log.h"
+#include "host/desktop/timing_log.h"
 
 namespace host {
 

@@ -6,6 +6,8 @@
 set -e
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# The C++ in the style of .clang-format.
+scripts/format.sh check
 jobs=$(nproc)
 # Every build here, the page's too (scripts/web.sh reads it), takes the
 # compiler's warnings as errors.

@@ -19,7 +19,9 @@ using namespace test_support;
 
 constexpr const char* kTitle = "Quindel - replay of a run";
 
-class Replay : public Window {
+// Named as a window test, so the sanitizer run checks it without the leak
+// check that the system libraries a window loads defeat.
+class WindowReplay : public Window {
 protected:
     GameFolder game{"sdl-replay", [] {
                         GameCopy copy;
@@ -46,7 +48,7 @@ protected:
     }
 };
 
-TEST_F(Replay, TheKeptRunPlaysToItsEndWithThePlayersInputIgnoredAndNoRecordsWritten) {
+TEST_F(WindowReplay, TheKeptRunPlaysToItsEndWithThePlayersInputIgnoredAndNoRecordsWritten) {
     record_set();
     const std::string run = read_file(kept());
     fs::remove(game.home_records());
@@ -65,7 +67,7 @@ TEST_F(Replay, TheKeptRunPlaysToItsEndWithThePlayersInputIgnoredAndNoRecordsWrit
     EXPECT_EQ(read_file(kept()), run);
 }
 
-TEST_F(Replay, EscStopsIt) {
+TEST_F(WindowReplay, EscStopsIt) {
     record_set();
     fs::copy_file(kept(), game / "mine.run");
     Running watched = replay({"--scale", "1", "--replay", "mine.run"});
@@ -78,7 +80,7 @@ TEST_F(Replay, EscStopsIt) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
-TEST_F(Replay, WhatIsNotARunIsRefusedWithOneLine) {
+TEST_F(WindowReplay, WhatIsNotARunIsRefusedWithOneLine) {
     game.write("bad.run", "wait 1\n");
     Running watched = replay({"--replay", "bad.run"});
     const Outcome outcome = watched.wait();

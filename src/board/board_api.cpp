@@ -102,6 +102,15 @@ void BoardApi::install(httplib::Server& server) {
         send_json(r, 200, {{"status", "ok"}, {"board", "quindel-board " + settings_.version}});
     });
     server.Get("/.*", [this](const httplib::Request& q, httplib::Response& r) { show_file(q, r); });
+    // What the HTTP layer refuses by itself (a body too large, a request
+    // it cannot read, no such route) is answered in the API's form too.
+    server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& r) -> httplib::Server::HandlerResponse {
+        if (!r.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        refuse(r, r.status, r.status == 413   ? "the request is too large"
+                            : r.status == 404 ? "not found"
+                                              : "the request was refused");
+        return httplib::Server::HandlerResponse::Handled;
+    }));
     server.set_exception_handler([this](const httplib::Request&, httplib::Response& r, std::exception_ptr error) {
         try {
             std::rethrow_exception(error);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/names.h"
+#include "board/run_identity.h"
 #include "board/run_pack.h"
 #include "board/secrets.h"
 #include "board/verdict.h"
@@ -131,7 +132,7 @@ void BoardApi::submit(const httplib::Request& request, httplib::Response& respon
     Submission submission;
     if (auto refusal = read_submission(request.body, settings_.max_run, submission))
         return refuse(response, refusal->first, refusal->second);
-    std::string hash = sha256_hex(submission.run);
+    std::string hash = run_fingerprint(submission.run);
     if (store_.has_run(hash)) return refuse(response, 409, "this run is already on the board");
     auto stored_token = store_.token_hash(submission.name);
     auto given_hash = submission.token ? std::optional(sha256_hex(*submission.token)) : std::nullopt;

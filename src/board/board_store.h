@@ -21,7 +21,7 @@ using Laps = std::array<std::int64_t, 4>;
 
 // A run whose replay has been verified, as it goes on the board.
 struct VerifiedRun {
-    std::string content_hash;   // SHA-256 of the run file's text
+    std::string content_hash;   // the run's fingerprint (run_identity.h)
     std::string packed;         // the run file, compressed
     std::int64_t size = 0;      // the run file's length
     std::int64_t record_ticks = 0;  // the replay's RECORD(20); 0: none

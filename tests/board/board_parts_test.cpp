@@ -5,6 +5,7 @@
 #include "board/board_config.h"
 #include "board/names.h"
 #include "board/rate_limit.h"
+#include "board/run_identity.h"
 #include "board/run_pack.h"
 #include "board/secrets.h"
 #include "board/verdict.h"
@@ -100,6 +101,13 @@ TEST(BoardPackedRuns, ComeBackWholeAndNeverPastTheirSize) {
     EXPECT_EQ(board::unpack_run(packed, 65536), run);
     EXPECT_EQ(board::unpack_run(packed, 39999), std::nullopt);
     EXPECT_EQ(board::unpack_run("not zlib", 65536), std::nullopt);
+}
+
+TEST(BoardRunFingerprints, IgnoreWhatChangesNoReplay) {
+    const std::string run = "#@ quindel-run 1\n#@ record 129\nwait 5\nmove 1 0\n";
+    EXPECT_EQ(board::run_fingerprint(run), board::run_fingerprint("# mine!\r\n#@ quindel-run 1\r\n\n#@ record 129  \n  wait 5\n# again\nmove 1 0"));
+    EXPECT_NE(board::run_fingerprint(run), board::run_fingerprint("#@ quindel-run 1\n#@ record 130\nwait 5\nmove 1 0\n"));
+    EXPECT_NE(board::run_fingerprint(run), board::run_fingerprint("#@ quindel-run 1\n#@ record 129\nwait 5\nmove 0 1\n"));
 }
 
 TEST(BoardSecrets, AreFreshAndComparedWhole) {

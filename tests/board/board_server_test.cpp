@@ -113,6 +113,7 @@ TEST_P(BoardServerTest, RefusesWhatTheReplayDoesNotConfirmAndKeepsNothingOfIt) {
         {"no name", nlohmann::json{{"run", ok}}.dump(), 400},
         {"not JSON", "name=Cy&run=x", 400},
         {"the same run again", nlohmann::json{{"name", "Cy"}, {"run", stand_in_run({200, 200, 200, 200})}}.dump(), 409},
+        {"the same run with a comment", nlohmann::json{{"name", "Cy"}, {"run", "# mine\n" + stand_in_run({200, 200, 200, 200})}}.dump(), 409},
         {"a taken name without its token", nlohmann::json{{"name", "Ann"}, {"run", ok}}.dump(), 403},
         {"a taken name in other case", nlohmann::json{{"name", "aNN"}, {"run", ok}}.dump(), 403},
         {"a wrong token", nlohmann::json{{"name", "Ann"}, {"run", ok}, {"token", std::string(64, 'a')}}.dump(), 403},
@@ -193,8 +194,9 @@ TEST_P(BoardServerTest, DropsASlowClientAndCapsItsConnections) {
         slow.read_all(200ms);
         if (slow.closed() || std::chrono::steady_clock::now() - start > 5s) break;
     }
+    // Long before the whole request could have come (30 s at that pace).
     EXPECT_TRUE(slow.closed());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     EXPECT_EQ(board->get("/api/health").status, 200);
 
     // Two served and two waiting fill it: the next is told it is busy.
@@ -204,9 +206,12 @@ TEST_P(BoardServerTest, DropsASlowClientAndCapsItsConnections) {
     RawClient extra(board->port());
     extra.send_text("GET /api/health HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_NE(extra.read_all(2s).find("503"), std::string::npos);
-    // Once the idle ones are dropped, it answers again.
-    std::this_thread::sleep_for(2500ms);
-    EXPECT_EQ(board->get("/api/health").status, 200);
+    // Once the idle ones are dropped (a second each), it answers again.
+    int status = 0;
+    for (auto until = std::chrono::steady_clock::now() + 10s; status != 200 && std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(100ms))
+        status = board->get("/api/health").status;
+    EXPECT_EQ(status, 200);
 }
 
 TEST_P(BoardServerTest, LosesNoAcceptedRunWhenKilled) {

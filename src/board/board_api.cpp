@@ -91,6 +91,18 @@ VerifiedRun verified_run(const Submission& submission, const std::string& hash, 
 
 }  // namespace
 
+std::string client_address(const httplib::Request& request, const std::string& trusted_proxy) {
+    if (trusted_proxy.empty() || request.remote_addr != trusted_proxy || !request.has_header("X-Forwarded-For"))
+        return request.remote_addr;
+    std::string forwarded = request.get_header_value("X-Forwarded-For");
+    std::size_t comma = forwarded.rfind(',');
+    std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
+    std::size_t first = last.find_first_not_of(' ');
+    if (first == std::string::npos) return request.remote_addr;
+    last = last.substr(first, last.find_last_not_of(' ') - first + 1);
+    return last.size() <= 64 ? last : request.remote_addr;
+}
+
 BoardApi::BoardApi(BoardStore& store, Verifier& verifier, RateLimit& limit, const Site& site, ApiSettings settings,
                    std::function<void(const std::string&)> log)
     : store_(store), verifier_(verifier), limit_(limit), site_(site), settings_(std::move(settings)), log_(std::move(log)) {}
@@ -125,7 +137,7 @@ void BoardApi::install(httplib::Server& server) {
 }
 
 void BoardApi::submit(const httplib::Request& request, httplib::Response& response) {
-    if (!limit_.take(request.remote_addr)) {
+    if (!limit_.take(client_address(request, settings_.trusted_proxy))) {
         response.set_header("Retry-After", "60");
         return refuse(response, 429, "too many submissions from this address; try again later");
     }

@@ -17,7 +17,12 @@ struct ApiSettings {
     std::size_t max_run = 64 * 1024;  // a run file's largest size
     int board_size = 100;
     std::string version;
+    std::string trusted_proxy;  // see BoardConfig
 };
+
+// The client's address: the connection's, or, from the trusted proxy, the
+// last one its X-Forwarded-For names.
+std::string client_address(const httplib::Request& request, const std::string& trusted_proxy);
 
 class BoardApi {
 public:

@@ -51,6 +51,11 @@ const std::map<std::string, Setter>& setters() {
         {"response-timeout", [](BoardConfig& c, const std::string& v) { return parse_seconds(v, c.response_timeout); }},
         {"submit-rate", [](BoardConfig& c, const std::string& v) { return parse_number(v, c.submit_rate, 0.0, 1e9); }},
         {"submit-burst", [](BoardConfig& c, const std::string& v) { return parse_number(v, c.submit_burst, 1.0, 1e9); }},
+        {"trusted-proxy", [](BoardConfig& c, const std::string& v) { c.trusted_proxy = v; return true; }},
+        {"reuse-port", [](BoardConfig& c, const std::string& v) {
+             c.reuse_port = v == "yes";
+             return v == "yes" || v == "no";
+         }},
         {"db-connections", [](BoardConfig& c, const std::string& v) { return parse_number<std::size_t>(v, c.db_connections, 1, 256); }},
     };
     return all;
@@ -131,6 +136,8 @@ std::string board_usage() {
            "  --submit-rate N         submissions a minute from one address (6)\n"
            "  --submit-burst N        submissions at once from one address (3)\n"
            "  --db-connections N      database connections of this process (8)\n"
+           "  --trusted-proxy ADDRESS a reverse proxy whose X-Forwarded-For names the client (none)\n"
+           "  --reuse-port yes|no     share the port with other boards on this machine (no)\n"
            "  --help, --version\n";
 }
 

@@ -23,6 +23,10 @@ struct BoardConfig {
     double request_timeout = 10, idle_timeout = 5, response_timeout = 10;
     double submit_rate = 6, submit_burst = 3;  // per address: a minute, at once
     std::size_t db_connections = 8;
+    // The reverse proxy's address: a request from it is the client's named
+    // last in its X-Forwarded-For (for the limits and the log).
+    std::string trusted_proxy;
+    bool reuse_port = false;  // several boards on one port, the kernel spreading connections
 };
 
 struct ConfigResult {

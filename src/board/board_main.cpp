@@ -3,6 +3,7 @@
 // SIGINT, when it stops taking connections and finishes the requests, and
 // so the verifications, under way.
 #include <pthread.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -66,8 +67,10 @@ board::ConnectionLimits connection_limits(const board::BoardConfig& config) {
     return limits;
 }
 
+std::string g_trusted_proxy;
+
 void log_request(const httplib::Request& request, const httplib::Response& response) {
-    log_line(request.remote_addr + " " + request.method + " " + request.path + " " + std::to_string(response.status) +
+    log_line(board::client_address(request, g_trusted_proxy) + " " + request.method + " " + request.path + " " + std::to_string(response.status) +
              " " + std::to_string(response.body.size()));
 }
 
@@ -79,7 +82,9 @@ int serve(const board::BoardConfig& config) {
     board::Verifier verifier({game, "--verify", "-", "--json"}, limits, parallel);
     board::RateLimit rate(config.submit_rate, config.submit_burst);
     board::Site site = config.site.empty() ? board::Site() : board::Site(config.site);
-    board::BoardApi api(store, verifier, rate, site, {config.max_body, 100, QUINDEL_VERSION}, log_line);
+    board::BoardApi api(store, verifier, rate, site, {config.max_body, 100, QUINDEL_VERSION, config.trusted_proxy},
+                        log_line);
+    g_trusted_proxy = config.trusted_proxy;
 
     board::BoardHttp http(connection_limits(config));
     http.set_payload_max_length(config.max_body);
@@ -91,6 +96,13 @@ int serve(const board::BoardConfig& config) {
     http.set_logger(log_request);
     http.on_refused = [](const std::string& ip) { log_line(ip + " refused: too many connections"); };
     api.install(http);
+    // A port shared only when asked for (cpp-httplib's own default shares
+    // it, so a second board started by mistake would take half the clients).
+    http.set_socket_options([reuse = config.reuse_port](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        if (reuse) setsockopt(sock, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+    });
     int port = config.listen_port == 0 ? http.bind_to_any_port(config.listen_host)
                                        : (http.bind_to_port(config.listen_host, config.listen_port) ? config.listen_port : -1);
     if (port < 0) {

@@ -145,8 +145,8 @@ httplib::Client client(int port) {
 
 Reply BoardServer::get(const std::string& path) const { return reply_of(client(port_).Get(path)); }
 
-Reply BoardServer::post(const std::string& path, const std::string& body) const {
-    return reply_of(client(port_).Post(path, body, "application/json"));
+Reply BoardServer::post(const std::string& path, const std::string& body, const httplib::Headers& headers) const {
+    return reply_of(client(port_).Post(path, headers, body, "application/json"));
 }
 
 Reply BoardServer::submit(const std::string& name, const std::string& run, const std::string& token) const {

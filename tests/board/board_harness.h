@@ -51,7 +51,7 @@ public:
 
     int port() const { return port_; }
     Reply get(const std::string& path) const;
-    Reply post(const std::string& path, const std::string& body) const;
+    Reply post(const std::string& path, const std::string& body, const httplib::Headers& headers = {}) const;
     Reply submit(const std::string& name, const std::string& run, const std::string& token = {}) const;
     void signal(int signal) const { running_->signal(signal); }
     test_support::Outcome wait() { return running_->wait(); }

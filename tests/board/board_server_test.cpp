@@ -133,14 +133,19 @@ TEST_P(BoardServerTest, RefusesWhatTheReplayDoesNotConfirmAndKeepsNothingOfIt) {
 }
 
 TEST_P(BoardServerTest, LimitsAFloodOfSubmissionsFromOneAddress) {
-    auto board = start({"--submit-burst", "3", "--submit-rate", "1"});
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(board->submit("Flo", "invalid\n").status, 400);
+    auto board = start({"--submit-burst", "3", "--submit-rate", "1", "--trusted-proxy", "127.0.0.1"});
+    // Through the proxy, each client by the address it names last.
+    const httplib::Headers flooder = {{"X-Forwarded-For", "198.51.100.7, 203.0.113.1"}};
+    auto body = [](const std::string& run) { return nlohmann::json{{"name", "Flo"}, {"run", run}}.dump(); };
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(board->post("/api/runs", body("invalid\n"), flooder).status, 400);
     for (int i = 0; i < 20; ++i) {
-        auto reply = board->submit("Flo", stand_in_run({200 + i, 200, 200, 200}));
+        auto reply = board->post("/api/runs", body(stand_in_run({200 + i, 200, 200, 200})), flooder);
         ASSERT_EQ(reply.status, 429) << reply.body;
     }
     EXPECT_EQ(stored_runs(), 0);
     EXPECT_EQ(board->get("/api/board").status, 200);
+    const httplib::Headers other = {{"X-Forwarded-For", "203.0.113.2"}};
+    EXPECT_EQ(board->post("/api/runs", body(stand_in_run({200, 200, 200, 200})), other).status, 201);
 }
 
 // A raw connection to the board, for clients that misbehave.
@@ -181,8 +186,8 @@ private:
     bool closed_ = false;
 };
 
-TEST_P(BoardServerTest, DropsASlowClientAndCapsItsConnections) {
-    auto board = start({"--request-timeout", "1", "--idle-timeout", "1", "--connections", "2"});
+TEST_P(BoardServerTest, DropsASlowClient) {
+    auto board = start({"--request-timeout", "1", "--idle-timeout", "1"});
     // A byte every 200 ms keeps no per-read timeout from firing: only the
     // request's own deadline ends it.
     RawClient slow(board->port());
@@ -198,7 +203,10 @@ TEST_P(BoardServerTest, DropsASlowClientAndCapsItsConnections) {
     EXPECT_TRUE(slow.closed());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     EXPECT_EQ(board->get("/api/health").status, 200);
+}
 
+TEST_P(BoardServerTest, CapsItsConnections) {
+    auto board = start({"--request-timeout", "3", "--connections", "2"});
     // Two served and two waiting fill it: the next is told it is busy.
     std::vector<std::unique_ptr<RawClient>> idle;
     for (int i = 0; i < 4; ++i) idle.push_back(std::make_unique<RawClient>(board->port()));
@@ -206,9 +214,9 @@ TEST_P(BoardServerTest, DropsASlowClientAndCapsItsConnections) {
     RawClient extra(board->port());
     extra.send_text("GET /api/health HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_NE(extra.read_all(2s).find("503"), std::string::npos);
-    // Once the idle ones are dropped (a second each), it answers again.
+    // Once the idle ones are dropped (3 s each, two at a time), it answers again.
     int status = 0;
-    for (auto until = std::chrono::steady_clock::now() + 10s; status != 200 && std::chrono::steady_clock::now() < until;
+    for (auto until = std::chrono::steady_clock::now() + 20s; status != 200 && std::chrono::steady_clock::now() < until;
          std::this_thread::sleep_for(100ms))
         status = board->get("/api/health").status;
     EXPECT_EQ(status, 200);

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -82,11 +83,31 @@ double verify_cpu_seconds(const std::string& game, Variants& variants) {
 struct Boards {
     std::vector<std::unique_ptr<board_test::BoardServer>> servers;
     const board_test::BoardServer& pick(int n) const { return *servers[static_cast<std::size_t>(n) % servers.size()]; }
+
+    // A submission under `name`, with its token once the board gave one.
+    bool submit(int n, const std::string& name, const std::string& run) {
+        std::string token;
+        {
+            std::lock_guard lock(mutex);
+            token = tokens[name];
+        }
+        auto reply = pick(n).submit(name, run, token);
+        if (reply.status != 201) return false;
+        auto given = reply.json().value("token", "");
+        if (!given.empty()) {
+            std::lock_guard lock(mutex);
+            tokens[name] = given;
+        }
+        return true;
+    }
+
+    std::mutex mutex;
+    std::map<std::string, std::string> tokens;
 };
 
 // Submissions from `clients` threads as fast as they are answered: the
 // verified ones a second.
-double saturated_rate(const Boards& boards, Variants& variants, int clients) {
+double saturated_rate(Boards& boards, Variants& variants, int clients) {
     std::atomic<int> sent{0}, verified{0};
     auto until = Clock::now() + kPhase;
     auto start = Clock::now();
@@ -94,7 +115,7 @@ double saturated_rate(const Boards& boards, Variants& variants, int clients) {
     for (int c = 0; c < clients; ++c)
         threads.emplace_back([&, c] {
             while (Clock::now() < until && sent++ < kMostSubmissions)
-                if (boards.pick(c).submit("load" + std::to_string(c), variants.next()).status == 201) ++verified;
+                if (boards.submit(c, "load" + std::to_string(c), variants.next())) ++verified;
         });
     for (auto& thread : threads) thread.join();
     return verified / std::chrono::duration<double>(Clock::now() - start).count();
@@ -106,23 +127,24 @@ struct Latency {
 };
 
 // Submissions at a steady `rate` (open loop: each is due at its moment and
-// timed from it), their latency.
-Latency steady_latency(const Boards& boards, Variants& variants, double rate) {
+// timed from it) for one phase: their latency. One still unsent when the
+// phase ends is timed to that end, and the phase ends there.
+Latency steady_latency(Boards& boards, Variants& variants, double rate) {
     const int count = std::min(kMostSubmissions, static_cast<int>(rate * std::chrono::duration<double>(kPhase).count()));
     std::atomic<int> next{0}, refused{0};
     std::mutex mutex;
     std::vector<double> latencies;
     auto start = Clock::now() + 50ms;
+    auto end = start + kPhase + 2s;
     std::vector<std::thread> threads;
     int senders = std::max(4, static_cast<int>(std::ceil(rate * 0.5)));  // enough for half a second each
     for (int s = 0; s < std::min(senders, 256); ++s)
-        threads.emplace_back([&] {
+        threads.emplace_back([&, s] {
             for (int i; (i = next++) < count;) {
                 auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(i / rate));
                 std::this_thread::sleep_until(due);
-                std::string run = variants.next();
-                bool ok = boards.pick(i).submit("steady" + std::to_string(i % 50), run).status == 201;
-                double ms = std::chrono::duration<double, std::milli>(Clock::now() - due).count();
+                bool ok = Clock::now() < end && boards.submit(i, "steady" + std::to_string(s), variants.next());
+                double ms = std::chrono::duration<double, std::milli>(std::min(Clock::now(), end) - due).count();
                 std::lock_guard lock(mutex);
                 latencies.push_back(ms);
                 if (!ok) ++refused;
@@ -185,17 +207,19 @@ void measure(const Setup& setup, const std::string& game, const std::string& run
     for (int p = 0; p < setup.processes; ++p)
         boards.servers.push_back(std::make_unique<board_test::BoardServer>(
             folder, db, std::vector<std::string>{"--submit-rate", "1e9", "--submit-burst", "1e9", "--connections", "256"},
-            game));
+            game, (folder / ("board" + std::to_string(p) + ".log")).string()));
     Variants variants(run);
-    std::vector<double> capacity, rate, share, p50, p99, reads, read_p99;
+    std::vector<double> capacity, rate, share, p50, p99, unanswered, reads, read_p99;
     for (int i = 0; i < runs; ++i) {
+        std::fprintf(stderr, "bench_board_load: %s, run %d\n", setup.name, i + 1);
         double cpu = verify_cpu_seconds(game, variants);
         capacity.push_back(cores / cpu);
         rate.push_back(saturated_rate(boards, variants, 2 * cores));
         share.push_back(rate.back() / capacity.back());
         Latency latency = steady_latency(boards, variants, capacity.back() / 2);
         p50.push_back(latency.p50);
-        p99.push_back(latency.refused ? NAN : latency.p99);
+        p99.push_back(latency.p99);
+        unanswered.push_back(latency.refused);
         Reads read = board_reads(boards);
         reads.push_back(read.per_second);
         read_p99.push_back(read.p99);
@@ -206,6 +230,7 @@ void measure(const Setup& setup, const std::string& game, const std::string& run
     bench::figure_print(prefix + "verified / what the cores can replay", spread_of(share), "x", Goal::kAbove, 0.7);
     bench::figure_print(prefix + "submission at half that rate, p50", spread_of(p50), "ms", Goal::kNone, 0);
     bench::figure_print(prefix + "submission at half that rate, p99", spread_of(p99), "ms", Goal::kBelow, 250);
+    bench::figure_print(prefix + "at half that rate, not answered 201 in time", spread_of(unanswered), "runs", Goal::kNone, 0);
     bench::figure_print(prefix + "board reads", spread_of(reads), "reads/s", Goal::kAbove, 5000);
     bench::figure_print(prefix + "board read, p99", spread_of(read_p99), "ms", Goal::kBelow, 20);
 }
@@ -213,6 +238,7 @@ void measure(const Setup& setup, const std::string& game, const std::string& run
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::string game = QUINDEL_BINARY;
     int runs = 5;
     for (int i = 1; i + 1 < argc; i += 2) {

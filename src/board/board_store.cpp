@@ -120,34 +120,76 @@ void roll_back(Connection& db) {
 
 }  // namespace
 
+// Inside the batch's transaction: one submission.
+Added BoardStore::add_one(Connection& db, const Pending& pending) {
+    Added added;
+    auto player = player_for(db, pending.name, pending.new_token_hash, pending.given_token_hash,
+                             pending.run.submitted_at, added);
+    if (!player) return {AddResult::wrong_token, 0, false, {}};
+    auto inserted = db.query(
+        "INSERT INTO runs (player_id, content_hash, run_packed, run_size, record_ticks, record_shown,"
+        " lap1, lap2, lap3, lap4, best_lap1, best_lap2, best_lap3, best_lap4, proof, submitted_at)"
+        " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16)"
+        " ON CONFLICT DO NOTHING RETURNING id",
+        run_values(*player, pending.run));
+    if (inserted.empty()) return {AddResult::duplicate, 0, false, {}};
+    added.id = cell_number(inserted.front().front());
+    return added;
+}
+
+// The submissions waiting, in one transaction (one commit, so one sync of
+// the disk, for them all), each under a savepoint of its own so that one
+// refused keeps nothing of itself and costs the others nothing.
+void BoardStore::commit_batch(const std::vector<Pending*>& batch) {
+    try {
+        Lease db(*this);
+        db->begin_write();
+        try {
+            for (Pending* pending : batch) {
+                db->execute("SAVEPOINT submission");
+                try {
+                    pending->added = add_one(*db, *pending);
+                } catch (...) {
+                    pending->error = std::current_exception();
+                }
+                bool keep = !pending->error && pending->added.result == AddResult::added;
+                if (!keep) db->execute("ROLLBACK TO SAVEPOINT submission");
+                db->execute("RELEASE SAVEPOINT submission");
+            }
+            db->execute("COMMIT");
+        } catch (...) {
+            roll_back(*db);
+            throw;
+        }
+    } catch (...) {
+        // Nothing of the batch is kept.
+        for (Pending* pending : batch) pending->error = std::current_exception();
+    }
+}
+
 Added BoardStore::add(const std::string& name, const std::string& new_token_hash,
                       const std::optional<std::string>& given_token_hash, const VerifiedRun& run) {
-    Lease db(*this);
-    Added added;
-    db->begin_write();
-    try {
-        auto player = player_for(*db, name, new_token_hash, given_token_hash, run.submitted_at, added);
-        if (!player) {
-            roll_back(*db);
-            return {AddResult::wrong_token, 0, false, {}};
+    Pending me{name, new_token_hash, given_token_hash, run, {}, {}, false};
+    std::unique_lock lock(batch_mutex_);
+    waiting_.push_back(&me);
+    // One caller at a time commits all that wait; the others wait for it.
+    while (!me.done) {
+        if (committing_) {
+            batch_done_.wait(lock);
+            continue;
         }
-        auto inserted = db->query(
-            "INSERT INTO runs (player_id, content_hash, run_packed, run_size, record_ticks, record_shown,"
-            " lap1, lap2, lap3, lap4, best_lap1, best_lap2, best_lap3, best_lap4, proof, submitted_at)"
-            " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16)"
-            " ON CONFLICT DO NOTHING RETURNING id",
-            run_values(*player, run));
-        if (inserted.empty()) {
-            roll_back(*db);
-            return {AddResult::duplicate, 0, false, {}};
-        }
-        added.id = cell_number(inserted.front().front());
-        db->execute("COMMIT");
-        return added;
-    } catch (...) {
-        roll_back(*db);
-        throw;
+        committing_ = true;
+        std::vector<Pending*> batch;
+        batch.swap(waiting_);
+        lock.unlock();
+        commit_batch(batch);
+        lock.lock();
+        for (Pending* pending : batch) pending->done = true;
+        committing_ = false;
+        batch_done_.notify_all();
     }
+    if (me.error) std::rethrow_exception(me.error);
+    return me.added;
 }
 
 std::vector<RecordRow> BoardStore::records(int limit) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -82,6 +83,17 @@ public:
 
 private:
     class Lease;
+    struct Pending {
+        const std::string& name;
+        const std::string& new_token_hash;
+        const std::optional<std::string>& given_token_hash;
+        const VerifiedRun& run;
+        Added added{};
+        std::exception_ptr error;
+        bool done = false;
+    };
+    static Added add_one(Connection& db, const Pending& pending);
+    void commit_batch(const std::vector<Pending*>& batch);
     std::unique_ptr<Connection> take();
     void give_back(std::unique_ptr<Connection> connection);
 
@@ -92,6 +104,10 @@ private:
     std::condition_variable returned_;
     std::vector<std::unique_ptr<Connection>> idle_;
     std::size_t open_ = 0;
+    std::mutex batch_mutex_;
+    std::condition_variable batch_done_;
+    std::vector<Pending*> waiting_;
+    bool committing_ = false;
 };
 
 // The key under which names are unique: ASCII letters folded to lower case.

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -187,6 +188,10 @@ bool BoardHttp::process_and_close_socket(socket_t sock) {
             on_refused(ip);
         }
     } else {
+        // A response goes as a head and a body: without this, the body waits
+        // for the client's delayed acknowledgement of the head.
+        int yes = 1;
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         for (std::size_t served = 0; served < limits_.requests_per_connection; ++served) {
             // The first request's deadline runs from the connection's start.
             auto start = Clock::now();

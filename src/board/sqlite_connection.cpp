@@ -20,7 +20,8 @@ public:
             throw DatabaseError("cannot open " + path + ": " + message);
         }
         sqlite3_busy_timeout(db_, 10000);
-        execute("PRAGMA journal_mode=WAL");
+        // Changing the journal takes the whole file: only when it must.
+        if (query("PRAGMA journal_mode", {}).front().front() != "wal") execute("PRAGMA journal_mode=WAL");
         execute("PRAGMA synchronous=FULL");
         execute("PRAGMA foreign_keys=ON");
     }

@@ -100,18 +100,24 @@ std::string PrivatePostgres::new_database() {
 }
 
 BoardServer::BoardServer(const test_support::TestFolder& folder, const std::string& db, std::vector<std::string> options,
-                         const std::string& game) {
+                         const std::string& game, const std::string& log_file)
+    : log_file_(log_file) {
     std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--db", db, "--game",
                                      game.empty() ? stand_in_verifier() : game};
     args.insert(args.end(), options.begin(), options.end());
     test_support::Launch launch(QUINDEL_BOARD_BINARY, args, folder.path());
+    if (!log_file.empty()) {
+        launch.program = "/bin/sh";
+        launch.args = {"-c", "exec \"$0\" \"$@\" 2>>'" + log_file + "'", QUINDEL_BOARD_BINARY};
+        launch.args.insert(launch.args.end(), args.begin(), args.end());
+    }
     launch.environment = folder.home_environment();
     launch.timeout_seconds = 600;
     running_ = std::make_unique<test_support::Running>(launch);
     const std::string marker = "listening on http://127.0.0.1:";
     for (auto until = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < until;
          std::this_thread::sleep_for(20ms)) {
-        const std::string& err = running_->err();
+        const std::string err = log_file_.empty() ? running_->err() : test_support::read_file(log_file_);
         auto at = err.find(marker);
         if (at != std::string::npos && err.find('/', at + marker.size()) != std::string::npos) {
             port_ = std::stoi(err.substr(at + marker.size()));

@@ -45,8 +45,10 @@ class BoardServer {
 public:
     // quindel-board on `db`, with the stand-in verifier (or `game`) and
     // `options` after the harness's own.
+    // `log_file`: its log goes there instead of to a pipe (for a long run
+    // whose log would fill the pipe).
     BoardServer(const test_support::TestFolder& folder, const std::string& db, std::vector<std::string> options = {},
-                const std::string& game = {});
+                const std::string& game = {}, const std::string& log_file = {});
     ~BoardServer();
 
     int port() const { return port_; }
@@ -59,6 +61,7 @@ public:
 
 private:
     std::unique_ptr<test_support::Running> running_;
+    std::string log_file_;
     int port_ = 0;
 };
 

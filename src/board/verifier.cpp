@@ -1,6 +1,8 @@
 #include "board/verifier.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <pthread.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -16,41 +18,64 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// What the child needs, all worked out before it starts: it shares the
+// board's memory until its exec, so it makes system calls only.
+struct ChildSetup {
+    char* const* argv;
+    int in, out, err, report;
+    rlim_t cpu_seconds, memory_bytes;
+};
+
 void set_limit(int resource, rlim_t value) {
     rlimit limit{value, value};
     setrlimit(resource, &limit);
 }
 
-// In the forked child: only calls that are safe after fork in a process of
-// many threads, up to the exec.
-[[noreturn]] void become_verifier(char* const* argv, const int in[2], const int out[2], const int err[2],
-                                  int report, const VerifyLimits& limits) {
+// The child, from its start (a vfork: the board's thread waits until the
+// exec) to the game.
+int become_verifier(void* argument) {
+    const auto& setup = *static_cast<const ChildSetup*>(argument);
     setpgid(0, 0);
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    if (report != 3) {
-        dup2(report, 3);
-        fcntl(3, F_SETFD, FD_CLOEXEC);
-    }
+    dup2(setup.in, 0);
+    dup2(setup.out, 1);
+    dup2(setup.err, 2);
+    dup2(setup.report, 3);
+    fcntl(3, F_SETFD, FD_CLOEXEC);
     close_range(4, ~0U, 0);
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigaction(SIGPIPE, &fallback, nullptr);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    signal(SIGPIPE, SIG_DFL);
-    set_limit(RLIMIT_CPU, static_cast<rlim_t>(std::ceil(limits.cpu_seconds)));
-    set_limit(RLIMIT_AS, limits.memory_bytes);
+    set_limit(RLIMIT_CPU, setup.cpu_seconds);
+    set_limit(RLIMIT_AS, setup.memory_bytes);
     set_limit(RLIMIT_FSIZE, 0);
     set_limit(RLIMIT_CORE, 0);
     set_limit(RLIMIT_NOFILE, 32);
     static char* const kEnvironment[] = {const_cast<char*>("PATH=/usr/bin:/bin"),
                                          const_cast<char*>("HOME=/nonexistent"), const_cast<char*>("LC_ALL=C"),
                                          nullptr};
-    execve(argv[0], argv, kEnvironment);
+    execve(setup.argv[0], setup.argv, kEnvironment);
     int error = errno;
     ssize_t ignored = write(3, &error, sizeof error);
     (void)ignored;
     _exit(127);
+}
+
+// Starts the child as posix_spawn does, without copying the board's page
+// tables (a fork of a process of many threads takes tens of milliseconds,
+// one at a time).
+pid_t start_verifier(ChildSetup& setup) {
+    constexpr std::size_t kStack = 64 * 1024;
+    std::vector<char> stack(kStack);
+    // Nothing of the board's may run in the child: its signals wait.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    pid_t pid = clone(become_verifier, stack.data() + kStack, CLONE_VM | CLONE_VFORK | SIGCHLD, &setup);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return pid;
 }
 
 bool open_pipe(int ends[2]) { return pipe2(ends, O_CLOEXEC) == 0; }
@@ -131,8 +156,9 @@ ChildResult Verifier::run_child(const std::string& input) {
     ChildResult result;
     if (!open_pipe(in) || !open_pipe(out) || !open_pipe(err) || !open_pipe(report)) return result;
     auto start = Clock::now();
-    pid_t pid = fork();
-    if (pid == 0) become_verifier(argv.data(), in, out, err, report[1], limits_);
+    ChildSetup setup{argv.data(), in[0], out[1], err[1], report[1],
+                     static_cast<rlim_t>(std::ceil(limits_.cpu_seconds)), limits_.memory_bytes};
+    pid_t pid = start_verifier(setup);
     for (int fd : {in[0], out[1], err[1], report[1]}) close(fd);
     if (pid < 0) {
         for (int fd : {in[1], out[0], err[0], report[0]}) close(fd);

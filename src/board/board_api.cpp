@@ -167,11 +167,15 @@ void BoardApi::submit(const httplib::Request& request, httplib::Response& respon
     json body = {{"id", added.id}, {"name", added.name}, {"proved", verdict.proof},
                  {"place", verdict.record_ticks > 0 ? json(store_.place(verdict.record_ticks)) : json()}};
     if (added.new_name) body["token"] = token;
+    {
+        std::lock_guard lock(board_mutex_);
+        board_stale_ = true;
+    }
     response.set_header("Location", "/api/runs/" + std::to_string(added.id));
     send_json(response, 201, body);
 }
 
-void BoardApi::show_board(httplib::Response& response) {
+std::string BoardApi::board_body() {
     json records = json::array();
     std::int64_t place = 0, previous = -1, index = 0;
     for (const RecordRow& row : store_.records(settings_.board_size)) {
@@ -185,7 +189,31 @@ void BoardApi::show_board(httplib::Response& response) {
     for (const LapRow& row : store_.best_laps())
         laps.push_back({{"lap", row.lap}, {"id", row.id}, {"name", row.name}, {"ticks", row.ticks},
                         {"shown", shown_time(row.ticks)}});
-    send_json(response, 200, {{"records", records}, {"laps", laps}});
+    json body = {{"records", records}, {"laps", laps}};
+    return body.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+void BoardApi::show_board(httplib::Response& response) {
+    auto now = std::chrono::steady_clock::now();
+    std::string body;
+    {
+        std::lock_guard lock(board_mutex_);
+        if (!board_stale_ && now - board_read_at_ < std::chrono::seconds(1)) body = board_cache_;
+    }
+    if (body.empty()) {
+        // Read before marking it fresh, so a submission meanwhile leaves it stale.
+        {
+            std::lock_guard lock(board_mutex_);
+            board_stale_ = false;
+        }
+        body = board_body();
+        std::lock_guard lock(board_mutex_);
+        board_cache_ = body;
+        board_read_at_ = now;
+    }
+    response.status = 200;
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(body, "application/json");
 }
 
 void BoardApi::show_run(const httplib::Request& request, httplib::Response& response) {

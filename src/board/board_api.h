@@ -2,7 +2,9 @@
 // run to watch, health) and the built page, on one origin.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "board/board_store.h"
@@ -33,6 +35,7 @@ public:
 private:
     void submit(const httplib::Request& request, httplib::Response& response);
     void show_board(httplib::Response& response);
+    std::string board_body();
     void show_run(const httplib::Request& request, httplib::Response& response);
     void show_file(const httplib::Request& request, httplib::Response& response);
 
@@ -42,6 +45,12 @@ private:
     const Site& site_;
     ApiSettings settings_;
     std::function<void(const std::string&)> log_;
+    // The board as last read: this process's own submissions make it stale
+    // at once, other processes' within a second.
+    std::mutex board_mutex_;
+    std::string board_cache_;
+    std::chrono::steady_clock::time_point board_read_at_{};
+    bool board_stale_ = true;
 };
 
 }  // namespace board

@@ -4,7 +4,10 @@
 //   - submissions verified a second at saturation, against what the
 //     machine's cores can replay (cores / CPU time of one --verify, measured
 //     in the same run);
-//   - the latency of a submission at half that rate (p50, p99);
+//   - the same against the game alone verifying as many at once through
+//     the board's verifier, in the same run (what a busy machine gives);
+//   - the latency of a submission at half that rate, and at half the rate
+//     the board reached (p50, p99);
 //   - board reads a second, and their p99.
 //   bench_board_load [--game PROGRAM] [--runs N]
 #include <sys/resource.h>
@@ -33,8 +36,8 @@ using bench::Goal;
 using bench::spread_of;
 using namespace std::chrono_literals;
 
-constexpr auto kPhase = 3s;                 // each load phase's length
-constexpr int kMostSubmissions = 20000;     // in any phase
+constexpr auto kPhase = 3s;              // each load phase's length
+constexpr int kMostSubmissions = 20000;  // in any phase
 constexpr int kReaders = 16;
 
 // One complete attempt recorded by the game: the run every submission is a
@@ -80,9 +83,29 @@ double verify_cpu_seconds(const std::string& game, Variants& variants) {
     return spread_of(cpu).median;
 }
 
+// The game alone, verifying from `clients` threads through the board's own
+// verifier (as many at once as the board runs): the runs a second the
+// machine gives at this moment, whatever else it is doing.
+double game_alone_rate(const std::string& game, Variants& variants, int clients, int cores) {
+    board::Verifier verifier({game, "--verify", "-", "--json"}, {}, cores);
+    std::atomic<int> done{0};
+    auto start = Clock::now();
+    auto until = start + kPhase;
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c)
+        threads.emplace_back([&] {
+            while (Clock::now() < until && done < kMostSubmissions)
+                if (verifier.verify(variants.next()).status == 0) ++done;
+        });
+    for (auto& thread : threads) thread.join();
+    return done / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 struct Boards {
     std::vector<std::unique_ptr<board_test::BoardServer>> servers;
-    const board_test::BoardServer& pick(int n) const { return *servers[static_cast<std::size_t>(n) % servers.size()]; }
+    const board_test::BoardServer& pick(int n) const {
+        return *servers[static_cast<std::size_t>(n) % servers.size()];
+    }
 
     // A submission under `name`, with its token once the board gave one.
     bool submit(int n, const std::string& name, const std::string& run) {
@@ -130,7 +153,8 @@ struct Latency {
 // timed from it) for one phase: their latency. One still unsent when the
 // phase ends is timed to that end, and the phase ends there.
 Latency steady_latency(Boards& boards, Variants& variants, double rate) {
-    const int count = std::min(kMostSubmissions, static_cast<int>(rate * std::chrono::duration<double>(kPhase).count()));
+    const int count = std::min(kMostSubmissions,
+                               static_cast<int>(rate * std::chrono::duration<double>(kPhase).count()));
     std::atomic<int> next{0}, refused{0};
     std::mutex mutex;
     std::vector<double> latencies;
@@ -141,7 +165,8 @@ Latency steady_latency(Boards& boards, Variants& variants, double rate) {
     for (int s = 0; s < std::min(senders, 256); ++s)
         threads.emplace_back([&, s] {
             for (int i; (i = next++) < count;) {
-                auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(i / rate));
+                auto due = start +
+                           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(i / rate));
                 std::this_thread::sleep_until(due);
                 bool ok = Clock::now() < end && boards.submit(i, "steady" + std::to_string(s), variants.next());
                 double ms = std::chrono::duration<double, std::milli>(std::min(Clock::now(), end) - due).count();
@@ -206,16 +231,23 @@ void measure(const Setup& setup, const std::string& game, const std::string& run
     Boards boards;
     for (int p = 0; p < setup.processes; ++p)
         boards.servers.push_back(std::make_unique<board_test::BoardServer>(
-            folder, db, std::vector<std::string>{"--submit-rate", "1e9", "--submit-burst", "1e9", "--connections", "256"},
-            game, (folder / ("board" + std::to_string(p) + ".log")).string()));
+            folder, db,
+            std::vector<std::string>{"--submit-rate", "1e9", "--submit-burst", "1e9", "--connections", "256"}, game,
+            (folder / ("board" + std::to_string(p) + ".log")).string()));
     Variants variants(run);
-    std::vector<double> capacity, rate, share, p50, p99, unanswered, reads, read_p99;
+    std::vector<double> capacity, alone, rate, share, alone_share, p50, p99, unanswered, below_p50, below_p99,
+        reads, read_p99;
     for (int i = 0; i < runs; ++i) {
         std::fprintf(stderr, "bench_board_load: %s, run %d\n", setup.name, i + 1);
         double cpu = verify_cpu_seconds(game, variants);
         capacity.push_back(cores / cpu);
+        alone.push_back(game_alone_rate(game, variants, 2 * cores, cores));
         rate.push_back(saturated_rate(boards, variants, 2 * cores));
         share.push_back(rate.back() / capacity.back());
+        alone_share.push_back(rate.back() / alone.back());
+        Latency below = steady_latency(boards, variants, rate.back() / 2);
+        below_p50.push_back(below.p50);
+        below_p99.push_back(below.p99);
         Latency latency = steady_latency(boards, variants, capacity.back() / 2);
         p50.push_back(latency.p50);
         p99.push_back(latency.p99);
@@ -226,11 +258,19 @@ void measure(const Setup& setup, const std::string& game, const std::string& run
     }
     std::string prefix = std::string(setup.name) + ": ";
     bench::figure_print(prefix + "what the cores can replay", spread_of(capacity), "runs/s", Goal::kNone, 0);
+    bench::figure_print(prefix + "the game alone verifying, as many at once", spread_of(alone), "runs/s",
+                        Goal::kNone, 0);
     bench::figure_print(prefix + "submissions verified at saturation", spread_of(rate), "runs/s", Goal::kNone, 0);
     bench::figure_print(prefix + "verified / what the cores can replay", spread_of(share), "x", Goal::kAbove, 0.7);
+    bench::figure_print(prefix + "verified / the game alone", spread_of(alone_share), "x", Goal::kAbove, 0.7);
+    bench::figure_print(prefix + "submission at half the saturated rate, p50", spread_of(below_p50), "ms",
+                        Goal::kNone, 0);
+    bench::figure_print(prefix + "submission at half the saturated rate, p99", spread_of(below_p99), "ms",
+                        Goal::kBelow, 250);
     bench::figure_print(prefix + "submission at half that rate, p50", spread_of(p50), "ms", Goal::kNone, 0);
     bench::figure_print(prefix + "submission at half that rate, p99", spread_of(p99), "ms", Goal::kBelow, 250);
-    bench::figure_print(prefix + "at half that rate, not answered 201 in time", spread_of(unanswered), "runs", Goal::kNone, 0);
+    bench::figure_print(prefix + "at half that rate, not answered 201 in time", spread_of(unanswered), "runs",
+                        Goal::kNone, 0);
     bench::figure_print(prefix + "board reads", spread_of(reads), "reads/s", Goal::kAbove, 5000);
     bench::figure_print(prefix + "board read, p99", spread_of(read_p99), "ms", Goal::kBelow, 20);
 }
@@ -246,15 +286,17 @@ int main(int argc, char** argv) {
         else if (std::string(argv[i]) == "--runs") runs = std::max(5, std::atoi(argv[i + 1]));
     }
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    std::printf("bench_board_load: quindel-board with %s verifying, %d cores, %d runs of %lld s phases\n", game.c_str(),
-                cores, runs, static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kPhase).count()));
+    std::printf("bench_board_load: quindel-board with %s verifying, %d cores, %d runs of %lld s phases\n",
+                game.c_str(), cores, runs,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kPhase).count()));
     Variants probe(recorded_run(game));
     if (!probe.usable() || std::isnan(verify_cpu_seconds(game, probe))) {
         std::printf("bench_board_load: the game recorded no run it verifies: nothing measured\n");
         return 1;
     }
     std::string run = recorded_run(game);
-    for (const Setup& setup : {Setup{"SQLite", false, 1}, Setup{"PostgreSQL", true, 1}, Setup{"PostgreSQL, 2 processes", true, 2}})
+    for (const Setup& setup :
+         {Setup{"SQLite", false, 1}, Setup{"PostgreSQL", true, 1}, Setup{"PostgreSQL, 2 processes", true, 2}})
         measure(setup, game, run, runs, cores);
     return 0;
 }

@@ -53,13 +53,13 @@ std::optional<std::pair<int, std::string>> read_submission(const std::string& bo
     const json& name = parsed.value("name", json());
     const json& run = parsed.value("run", json());
     const json& token = parsed.value("token", json());
-    if (!run.is_string() || run.get_ref<const std::string&>().empty()) return std::pair{400, "no run file in \"run\""};
+    if (!run.is_string() || run.get_ref<const std::string&>().empty())
+        return std::pair{400, "no run file in \"run\""};
     if (run.get_ref<const std::string&>().size() > max_run)
         return std::pair{413, "a run file is at most " + std::to_string(max_run) + " bytes"};
     if (!name.is_string()) return std::pair{400, "no name in \"name\""};
     auto board_name_of = board::board_name(name.get_ref<const std::string&>());
-    if (!board_name_of)
-        return std::pair{400, "a name is 1 to 16 printable characters, without < > & \" or '"};
+    if (!board_name_of) return std::pair{400, "a name is 1 to 16 printable characters, without < > & \" or '"};
     if (!token.is_null() && (!token.is_string() || token.get_ref<const std::string&>().size() > 128))
         return std::pair{403, "the token does not belong to this name"};
     into = {*board_name_of, run.get<std::string>(), {}};
@@ -69,9 +69,9 @@ std::optional<std::pair<int, std::string>> read_submission(const std::string& bo
 
 std::pair<int, std::string> refusal_of(const Verdict& verdict) {
     switch (verdict.judgement) {
-        case Judgement::invalid: return {400, "not a valid run: " + verdict.reason};
-        case Judgement::not_confirmed: return {422, verdict.reason};
-        default: return {500, "the run could not be verified"};
+    case Judgement::invalid: return {400, "not a valid run: " + verdict.reason};
+    case Judgement::not_confirmed: return {422, verdict.reason};
+    default: return {500, "the run could not be verified"};
     }
 }
 
@@ -105,25 +105,33 @@ std::string client_address(const httplib::Request& request, const std::string& t
 
 BoardApi::BoardApi(BoardStore& store, Verifier& verifier, RateLimit& limit, const Site& site, ApiSettings settings,
                    std::function<void(const std::string&)> log)
-    : store_(store), verifier_(verifier), limit_(limit), site_(site), settings_(std::move(settings)), log_(std::move(log)) {}
+    : store_(store),
+      verifier_(verifier),
+      limit_(limit),
+      site_(site),
+      settings_(std::move(settings)),
+      log_(std::move(log)) {}
 
 void BoardApi::install(httplib::Server& server) {
     server.Post("/api/runs", [this](const httplib::Request& q, httplib::Response& r) { submit(q, r); });
     server.Get("/api/board", [this](const httplib::Request&, httplib::Response& r) { show_board(r); });
-    server.Get(R"(/api/runs/(\d{1,18}))", [this](const httplib::Request& q, httplib::Response& r) { show_run(q, r); });
+    server.Get(R"(/api/runs/(\d{1,18}))",
+               [this](const httplib::Request& q, httplib::Response& r) { show_run(q, r); });
     server.Get("/api/health", [this](const httplib::Request&, httplib::Response& r) {
         send_json(r, 200, {{"status", "ok"}, {"board", "quindel-board " + settings_.version}});
     });
     server.Get("/.*", [this](const httplib::Request& q, httplib::Response& r) { show_file(q, r); });
     // What the HTTP layer refuses by itself (a body too large, a request
     // it cannot read, no such route) is answered in the API's form too.
-    server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& r) -> httplib::Server::HandlerResponse {
-        if (!r.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        refuse(r, r.status, r.status == 413   ? "the request is too large"
-                            : r.status == 404 ? "not found"
-                                              : "the request was refused");
-        return httplib::Server::HandlerResponse::Handled;
-    }));
+    server.set_error_handler(httplib::Server::HandlerWithResponse(
+        [](const httplib::Request&, httplib::Response& r) -> httplib::Server::HandlerResponse {
+            if (!r.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            refuse(r, r.status,
+                   r.status == 413   ? "the request is too large"
+                   : r.status == 404 ? "not found"
+                                     : "the request was refused");
+            return httplib::Server::HandlerResponse::Handled;
+        }));
     server.set_exception_handler([this](const httplib::Request&, httplib::Response& r, std::exception_ptr error) {
         try {
             std::rethrow_exception(error);
@@ -158,13 +166,17 @@ void BoardApi::submit(const httplib::Request& request, httplib::Response& respon
     }
     bool any_lap = false;
     for (auto lap : verdict.best_laps) any_lap = any_lap || lap > 0;
-    if (verdict.record_ticks == 0 && !any_lap) return refuse(response, 422, "the run holds no lap to put on the board");
+    if (verdict.record_ticks == 0 && !any_lap)
+        return refuse(response, 422, "the run holds no lap to put on the board");
     std::string token = new_token();
-    Added added = store_.add(submission.name, sha256_hex(token), given_hash, verified_run(submission, hash, verdict));
+    Added added = store_.add(submission.name, sha256_hex(token), given_hash,
+                             verified_run(submission, hash, verdict));
     if (added.result == AddResult::duplicate) return refuse(response, 409, "this run is already on the board");
     if (added.result == AddResult::wrong_token)
         return refuse(response, 403, "the name is taken; its token is needed to submit under it");
-    json body = {{"id", added.id}, {"name", added.name}, {"proved", verdict.proof},
+    json body = {{"id", added.id},
+                 {"name", added.name},
+                 {"proved", verdict.proof},
                  {"place", verdict.record_ticks > 0 ? json(store_.place(verdict.record_ticks)) : json()}};
     if (added.new_name) body["token"] = token;
     {
@@ -181,13 +193,21 @@ std::string BoardApi::board_body() {
     for (const RecordRow& row : store_.records(settings_.board_size)) {
         ++index;
         if (row.ticks != previous) place = index, previous = row.ticks;
-        records.push_back({{"place", place}, {"id", row.id}, {"name", row.name}, {"ticks", row.ticks},
-                           {"shown", row.shown}, {"laps", row.laps}, {"laps_shown", laps_shown(row.laps)},
+        records.push_back({{"place", place},
+                           {"id", row.id},
+                           {"name", row.name},
+                           {"ticks", row.ticks},
+                           {"shown", row.shown},
+                           {"laps", row.laps},
+                           {"laps_shown", laps_shown(row.laps)},
                            {"submitted", utc_time(row.submitted_at)}});
     }
     json laps = json::array();
     for (const LapRow& row : store_.best_laps())
-        laps.push_back({{"lap", row.lap}, {"id", row.id}, {"name", row.name}, {"ticks", row.ticks},
+        laps.push_back({{"lap", row.lap},
+                        {"id", row.id},
+                        {"name", row.name},
+                        {"ticks", row.ticks},
                         {"shown", shown_time(row.ticks)}});
     json body = {{"records", records}, {"laps", laps}};
     return body.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";

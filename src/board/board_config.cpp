@@ -37,31 +37,61 @@ bool parse_listen(BoardConfig& config, const std::string& text) {
 const std::map<std::string, Setter>& setters() {
     static const std::map<std::string, Setter> all = {
         {"listen", parse_listen},
-        {"db", [](BoardConfig& c, const std::string& v) { c.db = v; return !v.empty(); }},
-        {"site", [](BoardConfig& c, const std::string& v) { c.site = v; return true; }},
-        {"game", [](BoardConfig& c, const std::string& v) { c.game = v; return !v.empty(); }},
+        {"db",
+         [](BoardConfig& c, const std::string& v) {
+             c.db = v;
+             return !v.empty();
+         }},
+        {"site",
+         [](BoardConfig& c, const std::string& v) {
+             c.site = v;
+             return true;
+         }},
+        {"game",
+         [](BoardConfig& c, const std::string& v) {
+             c.game = v;
+             return !v.empty();
+         }},
         {"verifiers", [](BoardConfig& c, const std::string& v) { return parse_number(v, c.verifiers, 1, 1024); }},
         {"verify-cpu", [](BoardConfig& c, const std::string& v) { return parse_seconds(v, c.verify_cpu); }},
         {"verify-wall", [](BoardConfig& c, const std::string& v) { return parse_seconds(v, c.verify_wall); }},
-        {"verify-memory", [](BoardConfig& c, const std::string& v) { return parse_number<std::size_t>(v, c.verify_memory_mb, 16, 1 << 20); }},
-        {"max-body", [](BoardConfig& c, const std::string& v) { return parse_number<std::size_t>(v, c.max_body, 1024, 1 << 24); }},
-        {"connections", [](BoardConfig& c, const std::string& v) { return parse_number<std::size_t>(v, c.connections, 1, 4096); }},
-        {"request-timeout", [](BoardConfig& c, const std::string& v) { return parse_seconds(v, c.request_timeout); }},
+        {"verify-memory",
+         [](BoardConfig& c, const std::string& v) {
+             return parse_number<std::size_t>(v, c.verify_memory_mb, 16, 1 << 20);
+         }},
+        {"max-body", [](BoardConfig& c,
+                        const std::string& v) { return parse_number<std::size_t>(v, c.max_body, 1024, 1 << 24); }},
+        {"connections",
+         [](BoardConfig& c, const std::string& v) { return parse_number<std::size_t>(v, c.connections, 1, 4096); }},
+        {"request-timeout",
+         [](BoardConfig& c, const std::string& v) { return parse_seconds(v, c.request_timeout); }},
         {"idle-timeout", [](BoardConfig& c, const std::string& v) { return parse_seconds(v, c.idle_timeout); }},
-        {"response-timeout", [](BoardConfig& c, const std::string& v) { return parse_seconds(v, c.response_timeout); }},
-        {"submit-rate", [](BoardConfig& c, const std::string& v) { return parse_number(v, c.submit_rate, 0.0, 1e9); }},
-        {"submit-burst", [](BoardConfig& c, const std::string& v) { return parse_number(v, c.submit_burst, 1.0, 1e9); }},
-        {"trusted-proxy", [](BoardConfig& c, const std::string& v) { c.trusted_proxy = v; return true; }},
-        {"reuse-port", [](BoardConfig& c, const std::string& v) {
+        {"response-timeout",
+         [](BoardConfig& c, const std::string& v) { return parse_seconds(v, c.response_timeout); }},
+        {"submit-rate",
+         [](BoardConfig& c, const std::string& v) { return parse_number(v, c.submit_rate, 0.0, 1e9); }},
+        {"submit-burst",
+         [](BoardConfig& c, const std::string& v) { return parse_number(v, c.submit_burst, 1.0, 1e9); }},
+        {"trusted-proxy",
+         [](BoardConfig& c, const std::string& v) {
+             c.trusted_proxy = v;
+             return true;
+         }},
+        {"reuse-port",
+         [](BoardConfig& c, const std::string& v) {
              c.reuse_port = v == "yes";
              return v == "yes" || v == "no";
          }},
-        {"db-connections", [](BoardConfig& c, const std::string& v) { return parse_number<std::size_t>(v, c.db_connections, 1, 256); }},
+        {"db-connections",
+         [](BoardConfig& c, const std::string& v) {
+             return parse_number<std::size_t>(v, c.db_connections, 1, 256);
+         }},
     };
     return all;
 }
 
-std::string apply(BoardConfig& config, const std::string& name, const std::string& value, const std::string& where) {
+std::string apply(BoardConfig& config, const std::string& name, const std::string& value,
+                  const std::string& where) {
     auto found = setters().find(name);
     if (found == setters().end()) return where + "unknown setting '" + name + "'";
     if (!found->second(config, value)) return where + "bad value for " + name + ": '" + value + "'";
@@ -110,7 +140,8 @@ ConfigResult parse_board_options(const std::vector<std::string>& args) {
         if (name == "config") config_file = value;
         else given.emplace_back(name, value);
     }
-    if (!config_file.empty() && !(result.error = read_config_file(result.config, config_file)).empty()) return result;
+    if (!config_file.empty() && !(result.error = read_config_file(result.config, config_file)).empty())
+        return result;
     for (auto& [name, value] : given)
         if (!(result.error = apply(result.config, name, value, "--")).empty()) return result;
     return result;

@@ -3,8 +3,8 @@
 // SIGINT, when it stops taking connections and finishes the requests, and
 // so the verifications, under way.
 #include <pthread.h>
-#include <sys/socket.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -49,8 +49,8 @@ std::string default_db() {
     const char* data = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     std::filesystem::path folder = data && *data == '/' ? std::filesystem::path(data)
-                                   : home && *home     ? std::filesystem::path(home) / ".local/share"
-                                                       : std::filesystem::path(".");
+                                   : home && *home      ? std::filesystem::path(home) / ".local/share"
+                                                        : std::filesystem::path(".");
     folder /= "quindel";
     std::filesystem::create_directories(folder);
     return (folder / "board.sqlite").string();
@@ -70,8 +70,8 @@ board::ConnectionLimits connection_limits(const board::BoardConfig& config) {
 std::string g_trusted_proxy;
 
 void log_request(const httplib::Request& request, const httplib::Response& response) {
-    log_line(board::client_address(request, g_trusted_proxy) + " " + request.method + " " + request.path + " " + std::to_string(response.status) +
-             " " + std::to_string(response.body.size()));
+    log_line(board::client_address(request, g_trusted_proxy) + " " + request.method + " " + request.path + " " +
+             std::to_string(response.status) + " " + std::to_string(response.body.size()));
 }
 
 int serve(const board::BoardConfig& config) {
@@ -103,13 +103,15 @@ int serve(const board::BoardConfig& config) {
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         if (reuse) setsockopt(sock, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
     });
-    int port = config.listen_port == 0 ? http.bind_to_any_port(config.listen_host)
-                                       : (http.bind_to_port(config.listen_host, config.listen_port) ? config.listen_port : -1);
+    int port = config.listen_port == 0
+                   ? http.bind_to_any_port(config.listen_host)
+                   : (http.bind_to_port(config.listen_host, config.listen_port) ? config.listen_port : -1);
     if (port < 0) {
         log_line("cannot listen on " + config.listen_host + ":" + std::to_string(config.listen_port));
         return 1;
     }
-    std::string host = config.listen_host.find(':') != std::string::npos ? "[" + config.listen_host + "]" : config.listen_host;
+    std::string host = config.listen_host.find(':') != std::string::npos ? "[" + config.listen_host + "]"
+                                                                         : config.listen_host;
     log_line("listening on http://" + host + ":" + std::to_string(port) + "/ (" +
              (store.dialect() == board::Dialect::sqlite ? "SQLite" : "PostgreSQL") + ", " +
              std::to_string(site.size()) + " page files)");

@@ -86,10 +86,9 @@ namespace {
 // free; nullopt for a wrong token.
 std::optional<std::int64_t> player_for(Connection& db, const std::string& name, const std::string& new_token_hash,
                                        const std::optional<std::string>& given, std::int64_t now, Added& added) {
-    auto claimed = db.query(
-        "INSERT INTO players (name, name_key, token_hash, created_at) VALUES ($1, $2, $3, $4)"
-        " ON CONFLICT DO NOTHING RETURNING id",
-        {name, name_key(name), new_token_hash, now});
+    auto claimed = db.query("INSERT INTO players (name, name_key, token_hash, created_at) VALUES ($1, $2, $3, $4)"
+                            " ON CONFLICT DO NOTHING RETURNING id",
+                            {name, name_key(name), new_token_hash, now});
     if (!claimed.empty()) {
         added.new_name = true;
         added.name = name;
@@ -102,8 +101,8 @@ std::optional<std::int64_t> player_for(Connection& db, const std::string& name, 
 }
 
 std::vector<Value> run_values(std::int64_t player, const VerifiedRun& run) {
-    std::vector<Value> values = {player, run.content_hash, Bytes{run.packed}, run.size, run.record_ticks,
-                                 run.record_shown};
+    std::vector<Value> values = {player,   run.content_hash, Bytes{run.packed},
+                                 run.size, run.record_ticks, run.record_shown};
     for (auto lap : run.record_laps) values.emplace_back(lap);
     for (auto lap : run.best_laps) values.emplace_back(lap);
     values.emplace_back(run.proof);
@@ -201,7 +200,10 @@ std::vector<RecordRow> BoardStore::records(int limit) {
         {std::int64_t{limit}});
     std::vector<RecordRow> out;
     for (auto& row : rows) {
-        out.push_back({cell_number(row[0]), row[1].value_or(""), cell_number(row[2]), row[3].value_or(""),
+        out.push_back({cell_number(row[0]),
+                       row[1].value_or(""),
+                       cell_number(row[2]),
+                       row[3].value_or(""),
                        {cell_number(row[4]), cell_number(row[5]), cell_number(row[6]), cell_number(row[7])},
                        cell_number(row[8])});
     }
@@ -213,8 +215,10 @@ std::vector<LapRow> BoardStore::best_laps() {
     std::vector<LapRow> out;
     for (int lap = 1; lap <= 4; ++lap) {
         std::string column = "r.best_lap" + std::to_string(lap);
-        auto rows = db->query("SELECT r.id, p.name, " + column + " FROM runs r JOIN players p ON p.id = r.player_id"
-                              " WHERE " + column + " > 0 ORDER BY " + column + ", r.id LIMIT 1");
+        auto rows = db->query("SELECT r.id, p.name, " + column +
+                              " FROM runs r JOIN players p ON p.id = r.player_id"
+                              " WHERE " +
+                              column + " > 0 ORDER BY " + column + ", r.id LIMIT 1");
         if (!rows.empty())
             out.push_back({lap, cell_number(rows[0][0]), rows[0][1].value_or(""), cell_number(rows[0][2])});
     }

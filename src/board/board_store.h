@@ -22,14 +22,14 @@ using Laps = std::array<std::int64_t, 4>;
 
 // A run whose replay has been verified, as it goes on the board.
 struct VerifiedRun {
-    std::string content_hash;   // the run's fingerprint (run_identity.h)
-    std::string packed;         // the run file, compressed
-    std::int64_t size = 0;      // the run file's length
+    std::string content_hash;       // the run's fingerprint (run_identity.h)
+    std::string packed;             // the run file, compressed
+    std::int64_t size = 0;          // the run file's length
     std::int64_t record_ticks = 0;  // the replay's RECORD(20); 0: none
     std::string record_shown;
-    Laps record_laps{};         // the laps of that attempt
-    Laps best_laps{};           // the best of each lap over the run's attempts
-    std::string proof;          // JSON: what the replay proved
+    Laps record_laps{};             // the laps of that attempt
+    Laps best_laps{};               // the best of each lap over the run's attempts
+    std::string proof;              // JSON: what the replay proved
     std::int64_t submitted_at = 0;  // seconds since 1970
 };
 

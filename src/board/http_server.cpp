@@ -26,7 +26,8 @@ thread_local bool t_refusing = false;
 class CappedPool : public httplib::TaskQueue {
 public:
     CappedPool(std::size_t workers, std::size_t backlog) : backlog_(backlog) {
-        for (std::size_t i = 0; i < std::max<std::size_t>(1, workers); ++i) threads_.emplace_back([this] { work(); });
+        for (std::size_t i = 0; i < std::max<std::size_t>(1, workers); ++i)
+            threads_.emplace_back([this] { work(); });
     }
 
     void enqueue(std::function<void()> fn) override {

@@ -15,9 +15,9 @@
 namespace board {
 
 struct ConnectionLimits {
-    std::chrono::milliseconds request{10000};    // the head and body of one request
-    std::chrono::milliseconds idle{5000};        // between requests on one connection
-    std::chrono::milliseconds response{10000};   // to take one response
+    std::chrono::milliseconds request{10000};   // the head and body of one request
+    std::chrono::milliseconds idle{5000};       // between requests on one connection
+    std::chrono::milliseconds response{10000};  // to take one response
     std::size_t workers = 32;
     std::size_t backlog = 32;
     std::size_t requests_per_connection = 100;

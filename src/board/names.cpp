@@ -10,7 +10,11 @@ namespace {
 long next_code_point(std::string_view text, std::size_t& at) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     unsigned char lead = byte(at);
-    int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    int extra = lead < 0x80             ? 0
+                : (lead & 0xE0) == 0xC0 ? 1
+                : (lead & 0xF0) == 0xE0 ? 2
+                : (lead & 0xF8) == 0xF0 ? 3
+                                        : -1;
     if (extra < 0 || text.size() - at <= static_cast<std::size_t>(extra)) return -1;
     long point = extra == 0 ? lead : lead & (0x3F >> extra);
     for (int i = 1; i <= extra; ++i) {
@@ -26,7 +30,8 @@ long next_code_point(std::string_view text, std::size_t& at) {
 
 bool printable(long point) {
     if (point < 0x20 || (point >= 0x7F && point < 0xA0)) return false;  // C0, DEL, C1
-    if (point == 0x2028 || point == 0x2029 || (point >= 0x202A && point <= 0x202E)) return false;  // line breaks, bidi overrides
+    if (point == 0x2028 || point == 0x2029 || (point >= 0x202A && point <= 0x202E))
+        return false;                                      // line breaks, bidi overrides
     if (point >= 0x2066 && point <= 0x2069) return false;  // bidi isolates
     if (point == 0xFEFF || (point >= 0xFFF9 && point <= 0xFFFB)) return false;
     return !(point == '<' || point == '>' || point == '&' || point == '"' || point == '\'');

@@ -5,7 +5,9 @@
 namespace board {
 
 RateLimit::RateLimit(double per_minute, double burst, std::size_t max_addresses)
-    : per_second_(per_minute / 60), burst_(std::max(1.0, burst)), max_addresses_(std::max<std::size_t>(1, max_addresses)) {}
+    : per_second_(per_minute / 60),
+      burst_(std::max(1.0, burst)),
+      max_addresses_(std::max<std::size_t>(1, max_addresses)) {}
 
 double RateLimit::refilled(const Bucket& bucket, Clock::time_point now) const {
     double seconds = std::chrono::duration<double>(now - bucket.at).count();

@@ -16,35 +16,58 @@ struct Migration {
 
 std::string runs_table(const std::string& key, const std::string& integer, const std::string& bytes) {
     return "CREATE TABLE runs ("
-           " id " + key + ","
-           " player_id " + integer + " NOT NULL REFERENCES players (id),"
+           " id " +
+           key +
+           ","
+           " player_id " +
+           integer +
+           " NOT NULL REFERENCES players (id),"
            " content_hash TEXT NOT NULL UNIQUE,"
-           " run_packed " + bytes + " NOT NULL,"
-           " run_size " + integer + " NOT NULL,"
-           " record_ticks " + integer + " NOT NULL,"
+           " run_packed " +
+           bytes +
+           " NOT NULL,"
+           " run_size " +
+           integer +
+           " NOT NULL,"
+           " record_ticks " +
+           integer +
+           " NOT NULL,"
            " record_shown TEXT NOT NULL,"
-           " lap1 " + integer + " NOT NULL, lap2 " + integer + " NOT NULL,"
-           " lap3 " + integer + " NOT NULL, lap4 " + integer + " NOT NULL,"
-           " best_lap1 " + integer + " NOT NULL, best_lap2 " + integer + " NOT NULL,"
-           " best_lap3 " + integer + " NOT NULL, best_lap4 " + integer + " NOT NULL,"
+           " lap1 " +
+           integer + " NOT NULL, lap2 " + integer +
+           " NOT NULL,"
+           " lap3 " +
+           integer + " NOT NULL, lap4 " + integer +
+           " NOT NULL,"
+           " best_lap1 " +
+           integer + " NOT NULL, best_lap2 " + integer +
+           " NOT NULL,"
+           " best_lap3 " +
+           integer + " NOT NULL, best_lap4 " + integer +
+           " NOT NULL,"
            " proof TEXT NOT NULL,"
-           " submitted_at " + integer + " NOT NULL)";
+           " submitted_at " +
+           integer + " NOT NULL)";
 }
 
 std::vector<std::string> version_1(const std::string& key, const std::string& integer, const std::string& bytes) {
     std::vector<std::string> statements = {
         "CREATE TABLE players ("
-        " id " + key + ","
-        " name TEXT NOT NULL UNIQUE,"
-        " name_key TEXT NOT NULL UNIQUE,"
-        " token_hash TEXT NOT NULL,"
-        " created_at " + integer + " NOT NULL)",
+        " id " +
+            key +
+            ","
+            " name TEXT NOT NULL UNIQUE,"
+            " name_key TEXT NOT NULL UNIQUE,"
+            " token_hash TEXT NOT NULL,"
+            " created_at " +
+            integer + " NOT NULL)",
         runs_table(key, integer, bytes),
         "CREATE INDEX runs_by_record ON runs (record_ticks, id) WHERE record_ticks > 0",
     };
     for (int lap = 1; lap <= 4; ++lap) {
         std::string column = "best_lap" + std::to_string(lap);
-        statements.push_back("CREATE INDEX runs_by_" + column + " ON runs (" + column + ", id) WHERE " + column + " > 0");
+        statements.push_back("CREATE INDEX runs_by_" + column + " ON runs (" + column + ", id) WHERE " + column +
+                             " > 0");
     }
     return statements;
 }

@@ -8,11 +8,16 @@ namespace board {
 namespace {
 
 std::string type_of(const std::filesystem::path& file) {
-    static const std::map<std::string, std::string> kTypes = {
-        {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
-        {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
-        {".wasm", "application/wasm"}, {".png", "image/png"}, {".json", "application/json"},
-        {".svg", "image/svg+xml"}, {".txt", "text/plain; charset=utf-8"}, {".ico", "image/x-icon"}};
+    static const std::map<std::string, std::string> kTypes = {{".html", "text/html; charset=utf-8"},
+                                                              {".js", "text/javascript; charset=utf-8"},
+                                                              {".mjs", "text/javascript; charset=utf-8"},
+                                                              {".css", "text/css; charset=utf-8"},
+                                                              {".wasm", "application/wasm"},
+                                                              {".png", "image/png"},
+                                                              {".json", "application/json"},
+                                                              {".svg", "image/svg+xml"},
+                                                              {".txt", "text/plain; charset=utf-8"},
+                                                              {".ico", "image/x-icon"}};
     auto found = kTypes.find(file.extension().string());
     return found == kTypes.end() ? "application/octet-stream" : found->second;
 }

@@ -82,7 +82,8 @@ private:
         } else if (auto* number = std::get_if<std::int64_t>(&value)) {
             result = sqlite3_bind_int64(statement, index, *number);
         } else if (auto* text = std::get_if<std::string>(&value)) {
-            result = sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            result = sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_TRANSIENT,
+                                         SQLITE_UTF8);
         } else {
             const std::string& data = std::get<Bytes>(value).data;
             result = sqlite3_bind_blob64(statement, index, data.data(), data.size(), SQLITE_TRANSIENT);
@@ -112,7 +113,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Connection> open_sqlite(const std::string& path) { return std::make_unique<SqliteConnection>(path); }
+std::unique_ptr<Connection> open_sqlite(const std::string& path) {
+    return std::make_unique<SqliteConnection>(path);
+}
 
 bool is_postgresql(const std::string& where) {
     return where.rfind("postgresql://", 0) == 0 || where.rfind("postgres://", 0) == 0;

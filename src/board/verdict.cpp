@@ -63,13 +63,17 @@ std::string mismatch_reason(const json& report) {
 
 Verdict from_report(const json& report, int status) {
     Verdict verdict;
-    if (!report.is_object() || report.value("schema", 0) != 1) return refused(Judgement::failed, "the verifier's report is unreadable");
+    if (!report.is_object() || report.value("schema", 0) != 1)
+        return refused(Judgement::failed, "the verifier's report is unreadable");
     if (status == 2 || report.value("valid", false) != true) {
         const json& error = report.value("error", json());
-        return refused(Judgement::invalid, error.is_string() ? first_line(error.get<std::string>()) : "not a valid run");
+        return refused(Judgement::invalid,
+                       error.is_string() ? first_line(error.get<std::string>()) : "not a valid run");
     }
-    if (status == 3 || report.value("claims_match", false) != true) return refused(Judgement::not_confirmed, mismatch_reason(report));
-    if (status != 0 || !read_times(report, verdict)) return refused(Judgement::failed, "the verifier's report is incomplete");
+    if (status == 3 || report.value("claims_match", false) != true)
+        return refused(Judgement::not_confirmed, mismatch_reason(report));
+    if (status != 0 || !read_times(report, verdict))
+        return refused(Judgement::failed, "the verifier's report is incomplete");
     verdict.judgement = Judgement::confirmed;
     verdict.proof = {{"attempts", report.value("attempts", json::array())},
                      {"record", report.value("record", json())},
@@ -90,10 +94,13 @@ Verdict judge(const ChildResult& child) {
     if (!child.started) return refused(Judgement::failed, "the verifier could not be started");
     if (child.timed_out) return refused(Judgement::not_confirmed, "the replay passed the board's time limit");
     if (child.out_overflow) return refused(Judgement::not_confirmed, "the replay wrote more than the board reads");
-    if (child.status >= 128) return refused(Judgement::not_confirmed, "the replay ended abnormally (signal " + std::to_string(child.status - 128) + ")");
+    if (child.status >= 128)
+        return refused(Judgement::not_confirmed,
+                       "the replay ended abnormally (signal " + std::to_string(child.status - 128) + ")");
     json report = json::parse(child.out, nullptr, false);
     if (report.is_discarded()) {
-        if (child.status == 2) return refused(Judgement::invalid, first_line(child.err.empty() ? "not a valid run" : child.err));
+        if (child.status == 2)
+            return refused(Judgement::invalid, first_line(child.err.empty() ? "not a valid run" : child.err));
         return refused(Judgement::failed, "the verifier's report is unreadable");
     }
     return from_report(report, child.status);

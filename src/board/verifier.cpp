@@ -1,9 +1,9 @@
 #include "board/verifier.h"
 
 #include <fcntl.h>
-#include <sched.h>
-#include <pthread.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -156,8 +156,9 @@ ChildResult Verifier::run_child(const std::string& input) {
     ChildResult result;
     if (!open_pipe(in) || !open_pipe(out) || !open_pipe(err) || !open_pipe(report)) return result;
     auto start = Clock::now();
-    ChildSetup setup{argv.data(), in[0], out[1], err[1], report[1],
-                     static_cast<rlim_t>(std::ceil(limits_.cpu_seconds)), limits_.memory_bytes};
+    ChildSetup setup{
+        argv.data(),         in[0], out[1], err[1], report[1], static_cast<rlim_t>(std::ceil(limits_.cpu_seconds)),
+        limits_.memory_bytes};
     pid_t pid = start_verifier(setup);
     for (int fd : {in[0], out[1], err[1], report[1]}) close(fd);
     if (pid < 0) {
@@ -165,7 +166,8 @@ ChildResult Verifier::run_child(const std::string& input) {
         return result;
     }
     for (int fd : {in[1], out[0], err[0]}) fcntl(fd, F_SETFL, O_NONBLOCK);
-    auto deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits_.wall_seconds));
+    auto deadline = start + std::chrono::duration_cast<Clock::duration>(
+                                std::chrono::duration<double>(limits_.wall_seconds));
     bool finished = exchange(in[1], out[0], err[0], input, result, limits_.output_bytes, deadline);
     for (int fd : {in[1], out[0], err[0]})
         if (fd >= 0) close(fd);
@@ -173,7 +175,8 @@ ChildResult Verifier::run_child(const std::string& input) {
     siginfo_t info{};
     while (finished) {
         info.si_pid = 0;
-        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) break;
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+            break;
         if (Clock::now() >= deadline) finished = false;
         else usleep(500);
     }

@@ -51,17 +51,18 @@ PrivatePostgres* PrivatePostgres::shared(std::string& why) {
 
 PrivatePostgres::PrivatePostgres() {
     fs::path bin = postgres_bin();
-    if (bin.empty()) throw std::runtime_error("no PostgreSQL in /usr/lib/postgresql (scripts/setup.sh installs it)");
+    if (bin.empty())
+        throw std::runtime_error("no PostgreSQL in /usr/lib/postgresql (scripts/setup.sh installs it)");
     // The cluster's user must reach its folders through the test's.
     for (fs::path p = folder_.path(); p != p.root_path() && p.string().find("quindel-test-") != std::string::npos;
          p = p.parent_path())
         chmod(p.c_str(), 0755);
     give_to_cluster_user(folder_ / "data");
     give_to_cluster_user(folder_ / "socket");
-    test_support::Launch init((bin / "initdb").string(),
-                              {"-D", (folder_ / "data").string(), "-U", "board", "-A", "trust", "-E", "UTF8",
-                               "--no-sync", "--locale=C"},
-                              folder_ / "socket");
+    test_support::Launch init(
+        (bin / "initdb").string(),
+        {"-D", (folder_ / "data").string(), "-U", "board", "-A", "trust", "-E", "UTF8", "--no-sync", "--locale=C"},
+        folder_ / "socket");
     init.unprivileged = true;
     init.timeout_seconds = 120;
     auto made = test_support::launch(init);
@@ -99,11 +100,11 @@ std::string PrivatePostgres::new_database() {
     return uri(name);
 }
 
-BoardServer::BoardServer(const test_support::TestFolder& folder, const std::string& db, std::vector<std::string> options,
-                         const std::string& game, const std::string& log_file)
+BoardServer::BoardServer(const test_support::TestFolder& folder, const std::string& db,
+                         std::vector<std::string> options, const std::string& game, const std::string& log_file)
     : log_file_(log_file) {
-    std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--db", db, "--game",
-                                     game.empty() ? stand_in_verifier() : game};
+    std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--db",
+                                     db,         "--game",      game.empty() ? stand_in_verifier() : game};
     args.insert(args.end(), options.begin(), options.end());
     test_support::Launch launch(QUINDEL_BOARD_BINARY, args, folder.path());
     if (!log_file.empty()) {

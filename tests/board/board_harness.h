@@ -47,8 +47,9 @@ public:
     // `options` after the harness's own.
     // `log_file`: its log goes there instead of to a pipe (for a long run
     // whose log would fill the pipe).
-    BoardServer(const test_support::TestFolder& folder, const std::string& db, std::vector<std::string> options = {},
-                const std::string& game = {}, const std::string& log_file = {});
+    BoardServer(const test_support::TestFolder& folder, const std::string& db,
+                std::vector<std::string> options = {}, const std::string& game = {},
+                const std::string& log_file = {});
     ~BoardServer();
 
     int port() const { return port_; }

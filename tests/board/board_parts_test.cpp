@@ -31,12 +31,12 @@ TEST(BoardNames, AreTrimmedPrintableAndShort) {
         {"\"Ann\"", std::nullopt},
         {"Ann\nLee", std::nullopt},
         {"Ann\x7f", std::nullopt},
-        {"Ann\xc2\x85", std::nullopt},            // C1 next line
-        {"Ann\xe2\x80\xae", std::nullopt},        // right-to-left override
-        {"Ann\xff", std::nullopt},                // not UTF-8
-        {"Ann\xc0\xaf", std::nullopt},            // an overlong '/'
-        {"Ann\xed\xa0\x80", std::nullopt},        // a surrogate
-        {"Ann\xe3\x81", std::nullopt},            // cut short
+        {"Ann\xc2\x85", std::nullopt},      // C1 next line
+        {"Ann\xe2\x80\xae", std::nullopt},  // right-to-left override
+        {"Ann\xff", std::nullopt},          // not UTF-8
+        {"Ann\xc0\xaf", std::nullopt},      // an overlong '/'
+        {"Ann\xed\xa0\x80", std::nullopt},  // a surrogate
+        {"Ann\xe3\x81", std::nullopt},      // cut short
     };
     for (const auto& c : cases) EXPECT_EQ(board::board_name(c.submitted), c.kept) << c.submitted;
 }
@@ -85,10 +85,17 @@ TEST(BoardVerdicts, TakeOnlyTheReplaysTimes) {
         {child(2, R"({"schema": 1, "valid": false, "error": "line 3: bad"})"), board::Judgement::invalid},
         {child(2, "no JSON at all"), board::Judgement::invalid},
         {child(0, "no JSON at all"), board::Judgement::failed},
-        {child(0, R"({"schema": 1, "valid": true, "claims_match": true, "record": {"ticks": -5}, "best_laps": [0,0,0,0]})"),
+        {child(
+             0,
+             R"({"schema": 1, "valid": true, "claims_match": true, "record": {"ticks": -5}, "best_laps": [0,0,0,0]})"),
          board::Judgement::failed},
         {child(128 + 9, confirmed), board::Judgement::not_confirmed},
-        {[] { auto c = child(0, ""); c.timed_out = true; return c; }(), board::Judgement::not_confirmed},
+        {[] {
+             auto c = child(0, "");
+             c.timed_out = true;
+             return c;
+         }(),
+         board::Judgement::not_confirmed},
         {board::ChildResult{}, board::Judgement::failed},
     };
     for (const auto& c : cases) EXPECT_EQ(board::judge(c.child).judgement, c.judgement) << c.child.out;
@@ -105,9 +112,13 @@ TEST(BoardPackedRuns, ComeBackWholeAndNeverPastTheirSize) {
 
 TEST(BoardRunFingerprints, IgnoreWhatChangesNoReplay) {
     const std::string run = "#@ quindel-run 1\n#@ record 129\nwait 5\nmove 1 0\n";
-    EXPECT_EQ(board::run_fingerprint(run), board::run_fingerprint("# mine!\r\n#@ quindel-run 1\r\n\n#@ record 129  \n  wait 5\n# again\nmove 1 0"));
-    EXPECT_NE(board::run_fingerprint(run), board::run_fingerprint("#@ quindel-run 1\n#@ record 130\nwait 5\nmove 1 0\n"));
-    EXPECT_NE(board::run_fingerprint(run), board::run_fingerprint("#@ quindel-run 1\n#@ record 129\nwait 5\nmove 0 1\n"));
+    EXPECT_EQ(
+        board::run_fingerprint(run),
+        board::run_fingerprint("# mine!\r\n#@ quindel-run 1\r\n\n#@ record 129  \n  wait 5\n# again\nmove 1 0"));
+    EXPECT_NE(board::run_fingerprint(run),
+              board::run_fingerprint("#@ quindel-run 1\n#@ record 130\nwait 5\nmove 1 0\n"));
+    EXPECT_NE(board::run_fingerprint(run),
+              board::run_fingerprint("#@ quindel-run 1\n#@ record 129\nwait 5\nmove 0 1\n"));
 }
 
 TEST(BoardSecrets, AreFreshAndComparedWhole) {
@@ -127,8 +138,12 @@ TEST(BoardSettings, ComeFromOptionsOverTheConfigFile) {
     EXPECT_EQ(result.config.listen_port, 9000);
     EXPECT_EQ(result.config.submit_rate, 2);
     EXPECT_EQ(result.config.db, "b.sqlite");
-    for (std::vector<std::string> bad : {std::vector<std::string>{"--listen", "nowhere"}, {"--verifiers", "0"},
-                                         {"--bogus", "1"}, {"--db"}, {"stray"}, {"--verify-cpu", "inf"}})
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--listen", "nowhere"},
+                                         {"--verifiers", "0"},
+                                         {"--bogus", "1"},
+                                         {"--db"},
+                                         {"stray"},
+                                         {"--verify-cpu", "inf"}})
         EXPECT_NE(board::parse_board_options(bad).error, "") << bad[0];
     folder.write("bad.conf", "listen 127.0.0.1:1\n");
     EXPECT_NE(board::parse_board_options({"--config", (folder / "bad.conf").string()}).error, "");

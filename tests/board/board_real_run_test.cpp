@@ -77,8 +77,8 @@ std::string hand_made_run(const std::string& attempt_claim, const std::string& r
     test_support::GameScript script;
     script.opening_skipped().full_attempt().line("wait 60");
     return "#@ quindel-run 1\n#@ program quindel 1.0.0\n#@ argument 2\n#@ timer-clock 2.4576\n"
-           "#@ records 0 0 0 0 0 0 0 0 0 0 0 0\n#@ attempt " + attempt_claim + "\n#@ record " + record_claim + "\n" +
-           script.text();
+           "#@ records 0 0 0 0 0 0 0 0 0 0 0 0\n#@ attempt " +
+           attempt_claim + "\n#@ record " + record_claim + "\n" + script.text();
 }
 
 TEST_P(BoardRealRunTest, TakesAHandMadeRunOnlyWithItsReplaysTime) {

@@ -21,8 +21,9 @@ using board_test::BoardServer;
 using board_test::stand_in_run;
 using namespace std::chrono_literals;
 
-const std::vector<std::string> kRoomy = {"--submit-burst", "100000", "--submit-rate", "100000", "--verify-wall", "2",
-                                         "--verify-cpu", "1", "--verify-memory", "256", "--verifiers", "4"};
+const std::vector<std::string> kRoomy = {"--submit-burst",  "100000", "--submit-rate", "100000",
+                                         "--verify-wall",   "2",      "--verify-cpu",  "1",
+                                         "--verify-memory", "256",    "--verifiers",   "4"};
 
 class BoardServerTest : public ::testing::TestWithParam<std::string> {
 protected:
@@ -49,7 +50,8 @@ protected:
 TEST_P(BoardServerTest, PutsAConfirmedRunOnTheBoardWithTheReplaysTimes) {
     auto board = start();
     // The body's own claims are not the replay's: they count for nothing.
-    nlohmann::json body = {{"name", "  Ann "}, {"run", stand_in_run({200, 212, 200, 200})}, {"ticks", 1}, {"place", 1}};
+    nlohmann::json body = {
+        {"name", "  Ann "}, {"run", stand_in_run({200, 212, 200, 200})}, {"ticks", 1}, {"place", 1}};
     auto first = board->post("/api/runs", body.dump());
     ASSERT_EQ(first.status, 201) << first.body;
     auto proved = first.json();
@@ -99,7 +101,8 @@ TEST_P(BoardServerTest, RefusesWhatTheReplayDoesNotConfirmAndKeepsNothingOfIt) {
         std::string body;
         int status;
     } cases[] = {
-        {"a claim one tick off", nlohmann::json{{"name", "Cy"}, {"run", stand_in_run({200, 200, 200, 200}, 801)}}.dump(), 422},
+        {"a claim one tick off",
+         nlohmann::json{{"name", "Cy"}, {"run", stand_in_run({200, 200, 200, 200}, 801)}}.dump(), 422},
         {"not a run", nlohmann::json{{"name", "Cy"}, {"run", "invalid\n"}}.dump(), 400},
         {"no lap at all", nlohmann::json{{"name", "Cy"}, {"run", "claim 0\n"}}.dump(), 422},
         {"a replay that hangs", nlohmann::json{{"name", "Cy"}, {"run", ok + "hang\n"}}.dump(), 422},
@@ -112,11 +115,14 @@ TEST_P(BoardServerTest, RefusesWhatTheReplayDoesNotConfirmAndKeepsNothingOfIt) {
         {"a blank name", nlohmann::json{{"name", "   "}, {"run", ok}}.dump(), 400},
         {"no name", nlohmann::json{{"run", ok}}.dump(), 400},
         {"not JSON", "name=Cy&run=x", 400},
-        {"the same run again", nlohmann::json{{"name", "Cy"}, {"run", stand_in_run({200, 200, 200, 200})}}.dump(), 409},
-        {"the same run with a comment", nlohmann::json{{"name", "Cy"}, {"run", "# mine\n" + stand_in_run({200, 200, 200, 200})}}.dump(), 409},
+        {"the same run again", nlohmann::json{{"name", "Cy"}, {"run", stand_in_run({200, 200, 200, 200})}}.dump(),
+         409},
+        {"the same run with a comment",
+         nlohmann::json{{"name", "Cy"}, {"run", "# mine\n" + stand_in_run({200, 200, 200, 200})}}.dump(), 409},
         {"a taken name without its token", nlohmann::json{{"name", "Ann"}, {"run", ok}}.dump(), 403},
         {"a taken name in other case", nlohmann::json{{"name", "aNN"}, {"run", ok}}.dump(), 403},
-        {"a wrong token", nlohmann::json{{"name", "Ann"}, {"run", ok}, {"token", std::string(64, 'a')}}.dump(), 403},
+        {"a wrong token", nlohmann::json{{"name", "Ann"}, {"run", ok}, {"token", std::string(64, 'a')}}.dump(),
+         403},
         {"a run too large", nlohmann::json{{"name", "Cy"}, {"run", std::string(70000, '#')}}.dump(), 413},
     };
     for (const auto& c : cases) {
@@ -160,7 +166,9 @@ public:
     }
     ~RawClient() { close(fd_); }
     bool connected() const { return connected_; }
-    bool send_text(const std::string& text) { return ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size()); }
+    bool send_text(const std::string& text) {
+        return ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+    }
     // What arrives until the board closes the connection or `wait` passes.
     std::string read_all(std::chrono::milliseconds wait) {
         std::string got;
@@ -216,8 +224,8 @@ TEST_P(BoardServerTest, CapsItsConnections) {
     EXPECT_NE(extra.read_all(2s).find("503"), std::string::npos);
     // Once the idle ones are dropped (3 s each, two at a time), it answers again.
     int status = 0;
-    for (auto until = std::chrono::steady_clock::now() + 20s; status != 200 && std::chrono::steady_clock::now() < until;
-         std::this_thread::sleep_for(100ms))
+    for (auto until = std::chrono::steady_clock::now() + 20s;
+         status != 200 && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(100ms))
         status = board->get("/api/health").status;
     EXPECT_EQ(status, 200);
 }

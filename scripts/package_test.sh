@@ -35,7 +35,7 @@ echo "package test: building quindel_${version}_$arch.deb, its tests on"
 (cd "$src" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -b -us -uc > "$scratch/build.log" 2>&1) ||
   { # The output of each failed test (ctest numbers its lines), then the end.
     for n in $(sed -n 's/^[[:space:]]*\([0-9][0-9]*\) - .*(Failed)$/\1/p' "$scratch/build.log" | sort -u); do
-      grep "^$n: " "$scratch/build.log" | grep -v -e '^[0-9]*: \[ *\(OK\|RUN\) *\]' | tail -40 >&2
+      grep "^$n: " "$scratch/build.log" | grep -A12 -e 'Failure$' -e 'FAILED  \]' | head -60 >&2
     done
     tail -20 "$scratch/build.log" >&2
     fail "dpkg-buildpackage -b failed"; }

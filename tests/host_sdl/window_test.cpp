@@ -298,10 +298,10 @@ TEST(HostOutputs, AFileThatCannotBeWrittenStopsEitherHostBeforeItRuns) {
         bool window_only;
     };
     const Case cases[] = {
-        {"--record-input", "quindel: /no/such/folder/out: cannot write the input record\n", false},
-        {"--timing-log", "quindel: /no/such/folder/out: cannot write the timing log\n", true},
-        {"--wav", "quindel: /no/such/folder/out: cannot write the WAV file\n", false},
-        {"--beeper-log", "quindel: /no/such/folder/out: cannot write the beeper log\n", false},
+        {"--record-input", "quindel: /no/such/folder/out: cannot write the input record (No such file or directory)\n", false},
+        {"--timing-log", "quindel: /no/such/folder/out: cannot write the timing log (No such file or directory)\n", true},
+        {"--wav", "quindel: /no/such/folder/out: cannot write the WAV file (No such file or directory)\n", false},
+        {"--beeper-log", "quindel: /no/such/folder/out: cannot write the beeper log (No such file or directory)\n", false},
     };
     for (const bool headless : {false, true}) {
         for (const auto& c : cases) {

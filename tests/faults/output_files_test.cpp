@@ -89,7 +89,7 @@ struct Named {
     const char* line;
 };
 constexpr Named kRefused[] = {
-    {"Absolute", "text /tmp/quindel-never-written.txt"},
+    {"Absolute", "text ABSOLUTE"},
     {"UpAndOut", "screenshot ../outside.png"},
     {"UpInTheMiddle", "attrs shots/../../outside.txt"},
 };
@@ -98,14 +98,18 @@ void PrintTo(const Named& n, std::ostream* os) { *os << n.name; }
 class ScriptOutputName : public OutputFiles, public ::testing::WithParamInterface<Named> {};
 
 TEST_P(ScriptOutputName, IsAScriptErrorAtLoad) {
-    const Outcome outcome = run({"--wav", "sound.wav"}, std::string("wait 5\n") + GetParam().line + "\nquit\n");
+    // An absolute name inside the test's own folder, so nothing else is
+    // written even where the game would take it.
+    std::string line = GetParam().line;
+    if (const auto at = line.find("ABSOLUTE"); at != std::string::npos)
+        line.replace(at, 8, (folder_.parent_path() / "outside.txt").string());
+    const Outcome outcome = run({"--wav", "sound.wav"}, "wait 5\n" + line + "\nquit\n");
     EXPECT_EQ(outcome.status, 2) << outcome.err;
     EXPECT_NE(outcome.err.find("play.script:2:"), std::string::npos) << outcome.err;
     EXPECT_EQ(outcome.out, "") << "the game ran";
     EXPECT_FALSE(fs::exists(path("sound.wav")));
     EXPECT_FALSE(fs::exists(folder_.parent_path() / "outside.png"));
     EXPECT_FALSE(fs::exists(folder_.parent_path() / "outside.txt"));
-    EXPECT_FALSE(fs::exists("/tmp/quindel-never-written.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, ScriptOutputName, ::testing::ValuesIn(kRefused),

@@ -3,11 +3,11 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "host/common/text.h"
 #include "host/common/output_file.h"
+#include "machine/dos_file.h"
 #include "machine/input.h"
 #include "text/quote.h"
 
@@ -99,7 +99,7 @@ bool script_parse(const std::string& source, const std::string& path, Script& sc
         for (std::string w; args >> w;) words.push_back(w);
 
         auto fail = [&](const std::string& fault) {
-            error = path + ":" + std::to_string(number) + ": " + fault;
+            error = message_quote(path) + ":" + std::to_string(number) + ": " + fault;
             return false;
         };
         ScriptLine cmd{};
@@ -158,22 +158,17 @@ bool script_parse(const std::string& source, const std::string& path, Script& sc
 }
 
 bool script_load(const std::string& path, Script& script, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the script";
+    std::string text, why;
+    bool cut = false;
+    switch (machine::file_read_regular(path, kMaxScriptBytes, text, why, &cut)) {
+    case machine::FileRead::kRead: break;
+    case machine::FileRead::kMissing:
+    case machine::FileRead::kFailed:
+        error = message_quote(path) + ": cannot read the script (" + why + ")";
         return false;
     }
-    std::string text;
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        if (text.size() + std::size_t(in.gcount()) > kMaxScriptBytes) {
-            error = path + ": the script is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MB";
-            return false;
-        }
-        text.append(chunk, std::size_t(in.gcount()));
-    }
-    if (in.bad()) {
-        error = path + ": cannot read the script";
+    if (cut) {
+        error = message_quote(path) + ": the script is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MB";
         return false;
     }
     return script_parse(text, path, script, error);

@@ -19,6 +19,7 @@
 #include "host/host.h"
 #include "machine/video.h"
 #include "shell/entry.h"
+#include "text/quote.h"
 
 namespace host {
 namespace {
@@ -63,7 +64,7 @@ public:
 
 private:
     [[noreturn]] void fault(const ScriptLine& line, const std::string& what) {
-        throw HostExit(2, script_.path + ":" + std::to_string(line.line) + ": " + what);
+        throw HostExit(2, message_quote(script_.path) + ":" + std::to_string(line.line) + ": " + what);
     }
 
     // The output the line names, inside the outputs' folder.

@@ -70,6 +70,11 @@ void SdlHost::window_open() {
         if (video_init() != 0) {
             std::string reason = SDL_GetError();
             if (!x11 && !wayland) reason += ", and neither DISPLAY nor WAYLAND_DISPLAY is set";
+            // Which display was asked for and could not be reached.
+            if (x11) reason += "; the X display " + message_quote(std::getenv("DISPLAY")) + " (DISPLAY) cannot be opened";
+            if (wayland)
+                reason += "; the Wayland display " + message_quote(std::getenv("WAYLAND_DISPLAY")) +
+                          " (WAYLAND_DISPLAY) cannot be opened";
             cannot_open(reason.c_str());
         }
         video_ready_ = true;

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "faults/fault_fixture.h"
 #include "support/folders.h"
@@ -136,6 +139,51 @@ TEST_F(OutputFiles, OutputDirTakesTheScriptsOutputs) {
     EXPECT_TRUE(fs::is_regular_file(path("out") / "ready.png"));
     EXPECT_FALSE(read_file(path("out") / "ready.txt").empty());
     EXPECT_FALSE(fs::exists(path("ready.png")));
+}
+
+// A WAV into a FIFO that someone reads: a streaming header (its sizes say
+// "to the end"), and the run is no failure.
+TEST_F(OutputFiles, WavIntoAFifoGetsAStreamingHeader) {
+    ASSERT_EQ(mkfifo(path("sound.fifo").c_str(), 0644), 0);
+    std::string heard;
+    std::thread reader([&] {
+        std::ifstream in(path("sound.fifo"), std::ios::binary);
+        heard.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+    const Outcome outcome = run({"--wav", "sound.fifo"}, "wait 300\nquit\n");
+    reader.join();
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    ASSERT_GT(heard.size(), 44u);
+    EXPECT_EQ(heard.substr(4, 4), std::string(4, '\xff'));
+    EXPECT_EQ(heard.substr(36, 4), "data");
+    EXPECT_EQ(heard.substr(40, 4), std::string(4, '\xff'));
+}
+
+// quindel | true: the reader of standard output is gone before the game
+// writes its closing lines there. The run ends the orderly way: status 0,
+// the records saved, the WAV file closed with its header right.
+TEST_F(OutputFiles, StandardOutputClosedByItsReaderEndsTheRunInOrder) {
+    write_file(records_path(), records_text(kStoredRecords));
+    GameScript script;
+    script.opening_skipped().full_attempt();
+    game_->write("play.script", script.text());
+    Launch game = game_->game_launch({"--headless", "--script", "play.script", "--wav", "sound.wav"});
+    Launch launch = game;
+    launch.program = "/bin/bash";
+    launch.args = {"-c", "set -o pipefail; \"$0\" \"$@\" | true", game.program};
+    launch.args.insert(launch.args.end(), game.args.begin(), game.args.end());
+    launch.timeout_seconds = 60;
+    const Outcome outcome = test_support::launch(launch);
+    EXPECT_EQ(outcome.status, 0) << "141: killed by SIGPIPE; " << outcome.err;
+    EXPECT_EQ(read_file(records_path()), records_text(kWalkRecords));
+    const std::string wav = read_file(path("sound.wav"));
+    ASSERT_GT(wav.size(), 44u);
+    const auto le32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(wav[at + std::size_t(i)]);
+        return v;
+    };
+    EXPECT_EQ(le32(40), wav.size() - 44) << "the header was not fixed at the end";
 }
 
 }  // namespace

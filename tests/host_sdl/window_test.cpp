@@ -283,6 +283,28 @@ TEST_P(NoSound, TheGameRunsSilentWithOneLine) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
+// The sound device goes away mid-run (SDL's file-writing driver, cut off by
+// a file-size limit, stands for a sound server that quits): said once, and
+// the game plays on.
+TEST_F(Window, SoundDeviceLostMidRunIsSaidOnce) {
+    const TestFolder folder("sdl-sound-lost");
+    auto e = env();
+    e.push_back("SDL_AUDIODRIVER=disk");
+    e.push_back("SDL_DISKAUDIOFILE=" + (folder / "sound.raw").string());
+    test_support::Launch launch = host_launch({"frames.log"}, folder, e);
+    launch.file_size_limit = 128 * 1024;  // under a second of the card's samples
+    Running child(launch);
+    ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
+    pause(1500);
+    server_->run({"xdotool", "key", "Escape"});
+    ASSERT_EQ(child.wait().status, 0) << child.err();
+    const std::string err = child.err();
+    const std::string line = "quindel: the sound device went away; the game plays on silent\n";
+    const auto first = err.find(line);
+    EXPECT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find(line, first + 1), std::string::npos) << err;
+}
+
 INSTANTIATE_TEST_SUITE_P(Each, NoSound, ::testing::Values("no_driver", "alsa"),
                          [](const auto& info) { return std::string(info.param); });
 

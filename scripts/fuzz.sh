@@ -5,9 +5,12 @@
 #   scripts/fuzz.sh [SECONDS [TARGET...]]
 #
 # SECONDS defaults to 60 per target; TARGET is the name of a tests/fuzz/*.cpp
-# (pattern_file, font_file, music_load, record_file, script_parse), all by
-# default. Any crash, overrun, leak, undefined behaviour or input slower than
-# 25 s fails the run; the input that did it lands in build-sanitize/fuzz/artifacts/.
+# (pattern_file, font_file, music_load, record_file, script_parse,
+# settings_file, run_parse), all by default; each takes inputs up to what
+# its reader accepts, from its seeds and a few large ones made here
+# (tests/fuzz/large_seeds.py). Any crash, overrun, leak, undefined
+# behaviour or input slower than 25 s fails the run; the input that did it
+# lands in build-sanitize/fuzz/artifacts/.
 set -e
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -25,7 +28,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
 # The largest input each target's reader accepts (libFuzzer would take the
 # largest seed's size): the music loader reads 1 MB, the record file 8 KB,
-# the settings 64 KB; a font's extension area is at most 64 KB past its
+# the settings and a run file 64 KB; a font's extension area is at most 64 KB past its
 # header; scripts are read up to 64 MB, fuzzed up to 1 MB.
 max_len_of() {
   case "$1" in
@@ -35,6 +38,7 @@ max_len_of() {
     font_file) echo $((128 * 1024)) ;;
     pattern_file) echo $((1 << 20)) ;;
     script_parse) echo $((1 << 20)) ;;
+    run_parse) echo $((64 * 1024 + 64)) ;;
     *) echo 65536 ;;
   esac
 }

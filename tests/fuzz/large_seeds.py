@@ -11,6 +11,8 @@ import random
 import struct
 import sys
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+
 
 def bfnt_header(colour, width, height, first, last, ext_size, first_block):
     return (b"BFNT\x1a" + bytes([colour]) + b"\0\0" +
@@ -32,6 +34,13 @@ def seeds(target, rng):
     elif target == "settings_file":
         yield "long.conf", "".join(rng.choice(["scale = 2\n", "volume = 101\n", "junk\n", "mute = yes\n"])
                                    for _ in range(6_000))[: 64 * 1024]
+    elif target == "run_parse":
+        # A run file's reader takes 64 KB: a recorded run, its moves and
+        # waits going on up to there.
+        with open(os.path.join(HERE, "corpus", "run_parse", "record.run"), "rb") as f:
+            head = f.read()
+        body = b"".join(b"move %d 0\nwait 1\n" % rng.randint(-9, 9) for _ in range(6_000))
+        yield "long.run", (head + body)[: 64 * 1024]
     elif target == "font_file":
         ext = bytes(rng.randrange(256) for _ in range(65535))
         yield "long_extension.fnt", bfnt_header(0, 16, 16, 0, 255, len(ext), 0) + ext + b"\x55" * 8192

@@ -1,6 +1,7 @@
 // quindel: the host options are taken out here; the rest goes to the game.
 #include <cstdio>
 
+#include "host/common/quit.h"
 #include "host/desktop/records_home.h"
 #include "host/host.h"
 #include "shell/entry.h"
@@ -13,6 +14,9 @@ int host::run_sdl(const Options&, std::vector<char*>&) {
 #endif
 
 int main(int argc, char** argv) {
+    // Before the first file is read (the settings, the script): a quit
+    // signal from here on ends the run the orderly way.
+    host::quit_signals_install();
     host::Options options;
     std::vector<char*> program;
     std::string error;

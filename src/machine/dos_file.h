@@ -1,10 +1,13 @@
-// Files as the program's DOS opens them: a reading handle closed on every
-// way out, and a folder that is no file at all (Linux opens a folder; DOS
-// cannot open one).
+// Files as the program's DOS opens them, and as the hosts read theirs: only
+// a regular file is opened (a FIFO or a device could block the start or
+// never end), without waiting, and a reading handle is closed on every way
+// out. Linux opens a folder; DOS cannot open one.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace machine {
 
@@ -13,8 +16,16 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opens `name` for reading in binary; empty when it cannot be opened or
-// names a folder.
-File file_open_read(const char* name);
+// Opens `name` for reading in binary; empty when it cannot be opened or is
+// no regular file, with the reason in `why` when given.
+File file_open_read(const char* name, std::string* why = nullptr);
+
+enum class FileRead { kRead, kMissing, kFailed };
+
+// The bytes of the regular file `path`, at most `cap` of them; `cut` tells
+// whether there was more. kMissing when nothing is there; kFailed with
+// `why` when it is no regular file or cannot be read.
+FileRead file_read_regular(const std::string& path, std::size_t cap, std::string& bytes, std::string& why,
+                           bool* cut = nullptr);
 
 }  // namespace machine

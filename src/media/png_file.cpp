@@ -13,8 +13,11 @@ void set_error(std::string* error, const std::string& path, const char* message)
 
 }  // namespace
 
-bool png_write_rgb(const std::string& path, const std::uint32_t* rgb, int width, int height,
-                   std::string* error) {
+namespace {
+
+// The screen's pixels as libpng's RGB bytes, written by `write`.
+template <typename Write>
+bool rgb_write(const std::uint32_t* rgb, int width, int height, Write write, std::string& message) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height * 3);
     for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
         bytes[i * 3] = rgb[i] >> 16;
@@ -27,12 +30,35 @@ bool png_write_rgb(const std::string& path, const std::uint32_t* rgb, int width,
     image.width = width;
     image.height = height;
     image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), width * 3, nullptr)) {
-        set_error(error, path, image.message);
+    if (!write(&image, bytes.data(), width * 3)) {
+        message = image.message;
         png_image_free(&image);
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool png_write_rgb(const std::string& path, const std::uint32_t* rgb, int width, int height,
+                   std::string* error) {
+    std::string message;
+    const auto to_file = [&](png_image* image, const void* bytes, int stride) {
+        return png_image_write_to_file(image, path.c_str(), 0, bytes, stride, nullptr) != 0;
+    };
+    if (rgb_write(rgb, width, height, to_file, message)) return true;
+    set_error(error, path, message.c_str());
+    return false;
+}
+
+bool png_write_rgb(std::FILE* file, const std::uint32_t* rgb, int width, int height, std::string* error) {
+    std::string message;
+    const auto to_stdio = [&](png_image* image, const void* bytes, int stride) {
+        return png_image_write_to_stdio(image, file, 0, bytes, stride, nullptr) != 0 && std::fflush(file) == 0;
+    };
+    if (rgb_write(rgb, width, height, to_stdio, message)) return true;
+    if (error) *error = message.empty() ? "a write failed" : message;
+    return false;
 }
 
 bool png_write_indexed(const std::string& path, const Image& source, std::string* error) {

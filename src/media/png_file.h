@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct Image {
 
 bool png_write_rgb(const std::string& path, const std::uint32_t* rgb, int width, int height,
                    std::string* error = nullptr);
+// To an open file (the caller closes it); `error` without a path.
+bool png_write_rgb(std::FILE* file, const std::uint32_t* rgb, int width, int height, std::string* error = nullptr);
 bool png_write_indexed(const std::string& path, const Image& image, std::string* error = nullptr);
 bool png_read(const std::string& path, Image& image, std::string* error = nullptr);
 

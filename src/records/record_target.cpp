@@ -111,7 +111,8 @@ ReadResult regular_read(const Fd& file, std::size_t limit, std::string& bytes, s
 }
 
 ReadResult open_failed(std::string& why) {
-    if (errno == ENOENT) return ReadResult::kNothing;
+    // A part of the path that is no folder: there is no file there either.
+    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::kNothing;
     why = std::strerror(errno);
     return ReadResult::kUnreadable;
 }

@@ -237,15 +237,20 @@ SaveResult replace(const RecordTarget& place, const std::string& text, SaveFailu
 // Under the lock, looks again: the file may have come, gone or changed.
 bool look_again(RecordTarget& place, SaveFailure& failure) {
     struct stat status {};
-    if (fstatat(place.folder.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (!S_ISREG(status.st_mode)) return fail(failure, "it is not a regular file"), false;
-        place.exists = true;
-        place.status = status;
-    } else if (errno == ENOENT) {
+    if (fstatat(place.folder.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) {
+            fail_errno(failure);
+            return false;
+        }
         place.exists = false;
-    } else {
-        return fail_errno(failure), false;
+        return true;
     }
+    if (!S_ISREG(status.st_mode)) {
+        fail(failure, "it is not a regular file");
+        return false;
+    }
+    place.exists = true;
+    place.status = status;
     return true;
 }
 

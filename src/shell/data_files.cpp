@@ -7,12 +7,14 @@
 #include "display/console.h"
 #include "display/glyph.h"
 #include "display/pattern.h"
-#include "text/sjis.h"
+#include "machine/dos_file.h"
 #include "music/music.h"
 #include "records/record_file.h"
 #include "shell/base_name.h"
 #include "shell/data_folder.h"
 #include "shell/messages.h"
+#include "text/quote.h"
+#include "text/sjis.h"
 
 DataFileNames data_file_names(const std::string& base_name) {
     const std::string stem = base_name_stem(base_name);
@@ -51,11 +53,24 @@ void explain(const std::string& what, const char* lost) {
     std::fprintf(stderr, "\nquindel: %s: %s\n", what.c_str(), lost);
 }
 
+// Why `name`, which is there, is no file to read (a FIFO, a device, a
+// folder); empty when it is a regular file or is not there.
+std::string not_a_file(const std::string& name) {
+    struct stat status {};
+    if (stat(name.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return "";
+    std::string why;
+    machine::file_open_read(name.c_str(), &why);
+    return why;
+}
+
 std::string not_found(const char* kind, const std::string& name, const std::vector<std::string>& folders) {
+    if (const std::string why = not_a_file(name); !why.empty())
+        return std::string("cannot read the ") + kind + " " + message_quote(name) + " (" + why + ")";
     std::string searched;
     for (std::size_t i = 0; i < folders.size(); ++i)
-        searched += (i == 0 ? "" : i + 1 == folders.size() ? " and " : ", ") + (folders[i].empty() ? "." : folders[i]);
-    return std::string("cannot read the ") + kind + " " + name + " (looked in " + searched + ")";
+        searched += (i == 0 ? "" : i + 1 == folders.size() ? " and " : ", ") +
+                    (folders[i].empty() ? "." : message_quote(folders[i]));
+    return std::string("cannot read the ") + kind + " " + message_quote(name) + " (looked in " + searched + ")";
 }
 
 // False when the loading is to end here.
@@ -69,15 +84,15 @@ bool music_load_reported(const DataFileNames& names) {
         return false;
     case MusicResult::kNoFirstNote:
         report(name, message::kMusicFormat);
-        explain(name + " is not a music file of this game", kLostAfterMusic);
+        explain(message_quote(name) + " is not a music file of this game", kLostAfterMusic);
         return false;
     case MusicResult::kNoRoom:
         console_write(message::kMusicOverflow);
-        explain(name + " holds a song too long for the music buffers", kLostAfterMusic);
+        explain(message_quote(name) + " holds a song too long for the music buffers", kLostAfterMusic);
         return false;
     case MusicResult::kTooManySongs:
         report(name, message::kMusicTooManySongs);
-        explain(name + " holds more than 16 songs", kLostAfterMusic);
+        explain(message_quote(name) + " holds more than 16 songs", kLostAfterMusic);
         return false;
     default: return false;
     }
@@ -88,15 +103,15 @@ void patterns_load_reported(const DataFileNames& names) {
     switch (pattern_file_load(name.c_str())) {
     case kPatternTooMany:
         console_write(message::kPatternTooMany);
-        explain(name + " holds more patterns than there are slots", "the pictures past the last slot are missing");
+        explain(message_quote(name) + " holds more patterns than there are slots", "the pictures past the last slot are missing");
         break;
     case kPatternUnusable:
         console_write(message::kPatternFormat);
-        explain(name + " is not a pattern file of this game", kLostPictures);
+        explain(message_quote(name) + " is not a pattern file of this game", kLostPictures);
         break;
     case kPatternOutOfMemory:
         console_write(message::kPatternNoMemory);
-        explain("no memory for the patterns of " + name, kLostPictures);
+        explain("no memory for the patterns of " + message_quote(name), kLostPictures);
         break;
     case kPatternCannotOpen:
         console_write(message::kPatternCannotOpen);
@@ -113,8 +128,9 @@ void data_files_load(const DataFileNames& names) {
     if (font_file_load(names.font.c_str()) == 0) {
         report(names.font, message::kFontUnreadable);
         struct stat st {};
-        explain(stat(names.font.c_str(), &st) != 0 ? not_found("glyph font", names.font, names.folders_searched)
-                                                   : names.font + " is not a glyph font of this game",
+        explain(stat(names.font.c_str(), &st) != 0 || !S_ISREG(st.st_mode)
+                    ? not_found("glyph font", names.font, names.folders_searched)
+                    : message_quote(names.font) + " is not a glyph font of this game",
                 kLostAfterFont);
         return;
     }

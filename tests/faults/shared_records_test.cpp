@@ -217,6 +217,27 @@ TEST_F(HeldLock, SigtermInTheWaitEndsItAndTheLostRecordIsSaid) {
     EXPECT_EQ(read_file(records_path()), records_text(kStoredRecords));
 }
 
+// Something that is no lock file at the lock's name: the line names the
+// lock file, and speaks of the old record file only where there is one.
+class BadLockFile : public SharedRecords, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BadLockFile, IsNamedInTheLine) {
+    const bool stored = GetParam();
+    if (stored) write_file(records_path(), records_text(kStoredRecords));
+    ASSERT_EQ(mkfifo(path("quindel.SCR.lock").c_str(), 0644), 0);
+    const Outcome outcome = play_record_attempt();
+    EXPECT_EQ(outcome.status, 2) << outcome.err;
+    EXPECT_NE(outcome.err.find("its lock file " + path("quindel.SCR.lock").string() + ": it is not a regular file"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(outcome.err.find("the old record file stays as it was") != std::string::npos, stored) << outcome.err;
+    if (stored) EXPECT_EQ(read_file(records_path()), records_text(kStoredRecords));
+    else EXPECT_FALSE(fs::exists(records_path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, BadLockFile, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "WithARecordFile" : "WithoutOne"); });
+
 // sudo with the player's HOME: the folders and files the game makes there
 // are the player's, never root's.
 class SudoHome : public ::testing::Test {

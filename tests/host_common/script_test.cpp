@@ -71,6 +71,11 @@ TEST(Script, FaultsNameTheScriptAndTheLine) {
         {"screenshot\n", "s.script:1: screenshot needs a file name"},
         {"wait-text\n", "s.script:1: wait-text needs a text"},
         {"quit now\n", "s.script:1: quit takes nothing"},
+        // A script's outputs stay inside its folder.
+        {"screenshot /home/p/.bashrc\n", "s.script:1: screenshot '/home/p/.bashrc': an absolute path"},
+        {"text ../up.txt\n", "s.script:1: text '../up.txt': a path out of the script's folder"},
+        {"attrs a/../../up\n", "s.script:1: attrs 'a/../../up': a path out of the script's folder"},
+        {"text a/\n", "s.script:1: text 'a/': a folder, not a file"},
     };
     for (const auto& c : cases) {
         host::Script s;

@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 
@@ -117,6 +118,18 @@ void take_release_and_reach_the_desktop(Suite& suite, const XServer& server, con
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(pointer(server), std::make_pair(5, 5));
 
+    // Links planted at the names the screenshot would take in the coming
+    // seconds: it takes the next free name instead of writing through one.
+    const fs::path shots_folder = folder / "pictures/quindel";
+    fs::create_directories(shots_folder);
+    for (int second = 0; second < 10; ++second) {
+        char stamp[32];
+        const std::time_t t = std::time(nullptr) + second;
+        std::tm local{};
+        localtime_r(&t, &local);
+        std::strftime(stamp, sizeof stamp, "quindel_%Y-%m-%d_%H-%M-%S.png", &local);
+        fs::create_symlink(folder / "victim.png", shots_folder / stamp);
+    }
     server.run({"xdotool", "windowfocus", "--sync", id});
     server.run({"xdotool", "key", "F12"});
     // Where it went stands in the title for a few seconds, for a player
@@ -127,10 +140,12 @@ void take_release_and_reach_the_desktop(Suite& suite, const XServer& server, con
     EXPECT_FALSE(server.find_window(Suite::kTitleFree, 8).empty()) << title_of(server, id);
     server.run({"xdotool", "key", "Escape"});
     EXPECT_EQ(child.wait().status, 0) << child.err();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "victim.png")));
     // The screenshot went to XDG_PICTURES_DIR's quindel/, and its path to
     // standard error.
     int shots = 0;
-    for (const auto& entry : fs::directory_iterator(folder / "pictures/quindel")) shots += entry.path().extension() == ".png";
+    for (const auto& entry : fs::directory_iterator(shots_folder))
+        shots += entry.path().extension() == ".png" && !fs::is_symlink(entry.symlink_status());
     EXPECT_EQ(shots, 1);
     EXPECT_NE(child.err().find("quindel: screenshot " + (folder / "pictures/quindel/quindel_").string()),
               std::string::npos) << child.err();

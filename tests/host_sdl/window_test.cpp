@@ -257,21 +257,56 @@ TEST_F(Window, MuteLeavesTheCardAloneAndTheWavStillRecords) {
     EXPECT_GT(loudest, 3000);
 }
 
-TEST_F(Window, WithoutASoundDeviceTheGameRunsSilentWithOneLine) {
+// No sound driver, and ALSA with no card to open (an empty configuration
+// stands for a machine without one): one line of ours, none of ALSA's.
+class NoSound : public Window, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NoSound, TheGameRunsSilentWithOneLine) {
     const TestFolder folder("sdl-no-sound");
+    folder.write("empty.conf", "");
     auto e = env();
-    e.push_back("SDL_AUDIODRIVER=no-such-driver");
+    if (std::string(GetParam()) == "alsa") {
+        e.push_back("SDL_AUDIODRIVER=alsa");
+        e.push_back("ALSA_CONFIG_PATH=" + (folder / "empty.conf").string());
+    } else {
+        e.push_back("SDL_AUDIODRIVER=no-such-driver");
+    }
     Running child(host_launch({"frames.log"}, folder, e));
     ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
     pause(300);
     server_->run({"xdotool", "key", "Escape"});
     ASSERT_EQ(child.wait().status, 0) << child.err();
     const std::string err = child.err();
-    EXPECT_EQ(err.rfind("quindel: no sound (", 0), 0u) << err;
-    const std::string end = "); the game plays silent\n";
+    EXPECT_EQ(err.rfind("quindel: no sound: ", 0), 0u) << err;
+    const std::string end = "; the game plays silent\n";
     EXPECT_EQ(err.substr(err.size() - end.size()), end) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
+
+// The sound device goes away mid-run (SDL's file-writing driver, cut off by
+// a file-size limit, stands for a sound server that quits): said once, and
+// the game plays on.
+TEST_F(Window, SoundDeviceLostMidRunIsSaidOnce) {
+    const TestFolder folder("sdl-sound-lost");
+    auto e = env();
+    e.push_back("SDL_AUDIODRIVER=disk");
+    e.push_back("SDL_DISKAUDIOFILE=" + (folder / "sound.raw").string());
+    test_support::Launch launch = host_launch({"frames.log"}, folder, e);
+    launch.file_size_limit = 128 * 1024;  // under a second of the card's samples
+    Running child(launch);
+    ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
+    pause(1500);
+    server_->run({"xdotool", "key", "Escape"});
+    ASSERT_EQ(child.wait().status, 0) << child.err();
+    const std::string err = child.err();
+    const std::string line = "quindel: the sound device went away; the game plays on silent\n";
+    const auto first = err.find(line);
+    EXPECT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find(line, first + 1), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, NoSound, ::testing::Values("no_driver", "alsa"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(NoDisplay, OneLineWithTheReasonAndStatusOne) {
     const TestFolder folder("sdl-no-display");
@@ -282,6 +317,16 @@ TEST(NoDisplay, OneLineWithTheReasonAndStatusOne) {
     EXPECT_NE(err.find(" (use --headless to run without one)\n"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_GT(err.size(), std::string("quindel: cannot open a window:  (use --headless to run without one)\n").size());
+}
+
+// A DISPLAY that names no X server: the line says which display it was.
+TEST(NoDisplay, ADisplayThatNamesNothingIsNamed) {
+    const TestFolder folder("sdl-display-nothing");
+    Running child(host_launch({"frames.log"}, folder, {"DISPLAY=:4093", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}));
+    EXPECT_EQ(child.wait().status, 1);
+    const std::string err = child.err();
+    EXPECT_NE(err.find("the X display :4093 (DISPLAY) cannot be opened"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 }  // namespace
@@ -298,10 +343,10 @@ TEST(HostOutputs, AFileThatCannotBeWrittenStopsEitherHostBeforeItRuns) {
         bool window_only;
     };
     const Case cases[] = {
-        {"--record-input", "quindel: /no/such/folder/out: cannot write the input record\n", false},
-        {"--timing-log", "quindel: /no/such/folder/out: cannot write the timing log\n", true},
-        {"--wav", "quindel: /no/such/folder/out: cannot write the WAV file\n", false},
-        {"--beeper-log", "quindel: /no/such/folder/out: cannot write the beeper log\n", false},
+        {"--record-input", "quindel: /no/such/folder/out: cannot write the input record (No such file or directory)\n", false},
+        {"--timing-log", "quindel: /no/such/folder/out: cannot write the timing log (No such file or directory)\n", true},
+        {"--wav", "quindel: /no/such/folder/out: cannot write the WAV file (No such file or directory)\n", false},
+        {"--beeper-log", "quindel: /no/such/folder/out: cannot write the beeper log (No such file or directory)\n", false},
     };
     for (const bool headless : {false, true}) {
         for (const auto& c : cases) {

@@ -1,11 +1,13 @@
 // The WAV writer: what it writes reads back as a 16-bit mono PCM file.
 #include "media/wav_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include <cstdint>
@@ -100,13 +102,64 @@ TEST(WavFileTest, FailuresAreReported) {
         if (!full.open(path, 48000)) _exit(4);  // the header is still buffered
         std::vector<float> lots(100000, 0.25f);
         full.write(lots.data(), lots.size());
-        _exit(full.close() ? 1 : 0);
+        if (full.close()) _exit(1);
+        _exit(full.error() == EFBIG ? 0 : 2);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     std::remove(path.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: close() reported success on a full disk";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: close() reported success on a full disk; 2: without its errno";
+}
+
+std::uint32_t le32(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + std::size_t(i)]);
+    return v;
+}
+
+// A run longer than the sizes can tell ends the file at the limit, with a
+// header that counts exactly what is in it (a smaller limit stands for 4 GB).
+TEST(WavFileTest, LimitEndsTheFileWithARightHeader) {
+    EXPECT_LE(media::kWavMaxDataBytes + 36, 0xFFFFFFFFull);
+    EXPECT_EQ(media::kWavMaxDataBytes % 2, 0u);
+    const test_support::TestFolder folder("wav-limit");
+    const std::string path = (folder / "limit.wav").string();
+    media::WavFile wav;
+    ASSERT_TRUE(wav.open_fd(open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644), 48000, 1000));
+    const std::vector<float> samples(300, 0.5f);
+    EXPECT_TRUE(wav.write(samples.data(), samples.size()));
+    EXPECT_FALSE(wav.full());
+    EXPECT_TRUE(wav.write(samples.data(), samples.size()));
+    EXPECT_TRUE(wav.full());
+    EXPECT_TRUE(wav.write(samples.data(), samples.size()));
+    EXPECT_TRUE(wav.close());
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 1044u);
+    EXPECT_EQ(le32(bytes, 4), 1036u);
+    EXPECT_EQ(le32(bytes, 40), 1000u);
+}
+
+// Into a pipe the header cannot be fixed afterwards: it says "to the end"
+// from the start, and the run is no failure.
+TEST(WavFileTest, PipeGetsAStreamingHeader) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    media::WavFile wav;
+    ASSERT_TRUE(wav.open_fd(ends[1], 48000));
+    const std::vector<float> samples(1000, -0.25f);
+    EXPECT_TRUE(wav.write(samples.data(), samples.size()));
+    EXPECT_TRUE(wav.close());
+    std::string bytes;
+    char chunk[4096];
+    for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;) bytes.append(chunk, std::size_t(n));
+    close(ends[0]);
+    ASSERT_EQ(bytes.size(), 44u + 2000u);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(le32(bytes, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(bytes.substr(36, 4), "data");
+    EXPECT_EQ(le32(bytes, 40), 0xFFFFFFFFu);
 }
 
 }  // namespace

@@ -100,13 +100,12 @@ TEST_F(Loader, MissingFileChangesNothing) {
 }
 
 TEST_F(Loader, EndlessInputFailsAsASongThatDoesNotFit) {
-    // A music file that never ends (a device, a pipe that is always full):
-    // read no further than any music file goes, it gives the loader's own
-    // failure, and the songs before it stay.
+    // A device that never ends is no music file: it cannot be opened (it is
+    // not even read), and the songs before it stay.
     ASSERT_EQ(load("C*D"), 0);
     struct stat zero {};
     if (stat("/dev/zero", &zero) == 0 && S_ISCHR(zero.st_mode)) {
-        EXPECT_EQ(music_load("/dev/zero", 0, 0), 3);
+        EXPECT_EQ(music_load("/dev/zero", 0, 0), 1);
         EXPECT_EQ(music::player.store.song_count, 2);
     }
 

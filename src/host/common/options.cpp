@@ -3,6 +3,7 @@
 
 #include "host/common/option_table.h"
 #include "host/common/text.h"
+#include "text/quote.h"
 
 namespace host {
 namespace {
@@ -29,7 +30,7 @@ bool timer_clock(Options& options, const std::string& value, std::string& error)
     else if (value == "1.9968")
         options.timer_clock = machine::TimerClock::k1_9968MHz;
     else {
-        error = "takes 2.4576 or 1.9968, not '" + value + "'";
+        error = "takes 2.4576 or 1.9968, not '" + message_quote(value, 80) + "'";
         return false;
     }
     return true;
@@ -40,7 +41,7 @@ bool scale(Options& options, const std::string& value, std::string& error) {
     if (options.scale_fit) {
         options.scale = 0;
     } else if (!text_whole_number(value, 1, 16, options.scale)) {
-        error = "takes a whole number from 1 to 16 or fit, not '" + value + "'";
+        error = "takes a whole number from 1 to 16 or fit, not '" + message_quote(value, 80) + "'";
         return false;
     }
     return true;
@@ -48,7 +49,7 @@ bool scale(Options& options, const std::string& value, std::string& error) {
 
 bool volume(Options& options, const std::string& value, std::string& error) {
     if (!text_whole_number(value, 0, 100, options.volume)) {
-        error = "takes a whole number from 0 to 100, not '" + value + "'";
+        error = "takes a whole number from 0 to 100, not '" + message_quote(value, 80) + "'";
         return false;
     }
     return true;
@@ -73,6 +74,13 @@ const OptionRow kOptions[] = {
      "play the input of a script",
      "Play the input of a script (its commands are in docs/scripting.md of the source tree).",
      file_name<&Options::script>},
+    {"--output-dir", nullptr, V::kRequired, "DIR", kHeadlessHost,
+     "the script's screenshot, text and attrs files\n"
+     "go into DIR (default: the script's folder)",
+     "The script's screenshot, text and attrs files go into DIR instead of the script's folder; their names\n"
+     "are names inside it either way (never absolute, never through\n"
+     ".BR .. ).",
+     file_name<&Options::output_dir>},
     {"--record-input", nullptr, V::kRequired, "FILE", kBothHosts,
      "write the run's input as a headless script",
      "Write the game's input as a headless script: the replay gives the same screens, sound and records.",
@@ -262,7 +270,7 @@ bool options_parse(int argc, char** argv, Options& options, std::vector<char*>& 
                 program.push_back(argv[i]);
                 continue;
             }
-            error = "unknown option " + arg;
+            error = "unknown option " + message_quote(arg, 80);
             return false;
         }
         if (row->value == V::kNone && has_inline_value) {
@@ -304,6 +312,10 @@ bool options_parse(int argc, char** argv, Options& options, std::vector<char*>& 
     // without a window says it too.
     if (!options.headless && !options.script.empty()) {
         error = "--script needs --headless";
+        return false;
+    }
+    if (!options.output_dir.empty() && options.script.empty()) {
+        error = "--output-dir goes with --script";
         return false;
     }
     return true;

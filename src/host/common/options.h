@@ -29,6 +29,7 @@ struct Options {
     bool volume_from_settings = false;  // the volume came from the settings file
     std::string records;      // the record file; empty: in the player's data folder
     std::string screenshots;  // the folder F12 saves into; empty: the pictures folder
+    std::string output_dir;   // where a script's outputs go; empty: the script's folder
     std::string verify;       // --verify: the run to check ("-": standard input)
     bool json = false;        // --json: --verify's report as one JSON object
     bool replay = false;      // --replay: the window plays a run

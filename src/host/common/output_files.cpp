@@ -1,8 +1,13 @@
 #include "host/common/output_files.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include "host/common/output_file.h"
 #include "host/common/run.h"
 #include "records/record_file.h"
 #include "shell/command_line.h"
+#include "text/quote.h"
 
 namespace host {
 
@@ -30,23 +35,35 @@ OutputFiles::~OutputFiles() {
     if (timing_) std::fclose(timing_);
 }
 
+namespace {
+
+std::string cannot(const std::string& path, const char* what, const std::string& why) {
+    return message_quote(path) + ": cannot write the " + what + " (" + why + ")";
+}
+
+// Opened as output_open allows; throws HostExit naming the file.
+int opened(const std::string& path, const char* what) {
+    std::string why;
+    const int fd = output_open(path, why);
+    if (fd < 0) throw HostExit(2, cannot(path, what, why));
+    return fd;
+}
+
+}  // namespace
+
 void OutputFiles::open(const std::vector<std::string>& program_args) {
-    if (!options_.wav.empty() && !wav_.open(options_.wav, machine::kSampleRate))
-        throw HostExit(2, options_.wav + ": cannot write the WAV file");
-    if (!options_.beeper_log.empty()) {
-        beeper_log_.open(options_.beeper_log, std::ios::binary | std::ios::trunc);
-        if (!beeper_log_) throw HostExit(2, options_.beeper_log + ": cannot write the beeper log");
-    }
+    if (!options_.wav.empty() && !wav_.open_fd(opened(options_.wav, "WAV file"), machine::kSampleRate))
+        throw HostExit(2, cannot(options_.wav, "WAV file", std::strerror(wav_.error())));
+    if (!options_.beeper_log.empty()) beeper_log_.adopt(opened(options_.beeper_log, "beeper log"));
     if (!options_.record_input.empty()) {
-        input_script_.open(options_.record_input, std::ios::binary | std::ios::trunc);
-        if (!input_script_) throw HostExit(2, options_.record_input + ": cannot write the input record");
+        input_script_.adopt(opened(options_.record_input, "input record"));
     }
     recorder_ = std::make_unique<InputRecorder>(run_setup_for(program_args, options_.timer_clock),
                                                 input_script_.is_open() ? &input_script_ : nullptr,
                                                 !records_replaying());
     if (!options_.timing_log.empty()) {
-        timing_ = std::fopen(options_.timing_log.c_str(), "w");
-        if (!timing_) throw HostExit(2, options_.timing_log + ": cannot write the timing log");
+        timing_ = output_stdio(opened(options_.timing_log, "timing log"));
+        if (!timing_) throw HostExit(2, cannot(options_.timing_log, "timing log", std::strerror(errno)));
     }
     if (sound_card_ || wav_.is_open()) sound_.render_start(threads_);
 }
@@ -57,6 +74,11 @@ const std::vector<float>& OutputFiles::sound_until(machine::Clocks until, bool l
     if (wav_.is_open()) {
         const std::vector<float>& at_volume = sound_.at_gain(wav_gain(options_));
         wav_.write(at_volume.data(), at_volume.size());
+        if (wav_.full() && !wav_full_said_) {
+            wav_full_said_ = true;
+            std::fprintf(stderr, "quindel: %s: the WAV file is full (4 GB, what a WAV can hold); "
+                                 "the sound after this is not in it\n", message_quote(options_.wav).c_str());
+        }
     }
     return samples;
 }
@@ -66,23 +88,21 @@ void OutputFiles::close(std::uint64_t last) {
     const auto failed = [&](const std::string& what) {
         if (fault.empty()) fault = what;
     };
+    std::string why;
     if (recorder_) {
         recorder_->finish(last);
         recorder_.reset();
     }
-    if (input_script_.is_open()) {
-        input_script_.close();
-        if (!input_script_) failed(options_.record_input + ": cannot write the input record");
-    }
-    if (wav_.is_open() && !wav_.close()) failed(options_.wav + ": cannot write the WAV file");
-    if (beeper_log_.is_open()) {
-        beeper_log_.close();
-        if (!beeper_log_) failed(options_.beeper_log + ": cannot write the beeper log");
-    }
+    if (input_script_.is_open() && !input_script_.close(why))
+        failed(cannot(options_.record_input, "input record", why));
+    if (wav_.is_open() && !wav_.close()) failed(cannot(options_.wav, "WAV file", std::strerror(wav_.error())));
+    if (beeper_log_.is_open() && !beeper_log_.close(why)) failed(cannot(options_.beeper_log, "beeper log", why));
     if (timing_) {
-        const bool ok = std::fclose(timing_) == 0;
+        errno = 0;
+        const bool ok = std::ferror(timing_) == 0 && std::fclose(timing_) == 0;
+        const int error = errno;
         timing_ = nullptr;
-        if (!ok) failed(options_.timing_log + ": cannot write the timing log");
+        if (!ok) failed(cannot(options_.timing_log, "timing log", std::strerror(error ? error : EIO)));
     }
     if (!fault.empty()) throw HostExit(2, fault);
 }

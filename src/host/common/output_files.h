@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/common/input_recorder.h"
+#include "host/common/output_file.h"
 #include "host/common/script.h"
 #include "host/common/options.h"
 #include "host/common/sound_out.h"
@@ -59,8 +60,9 @@ private:
     bool threads_;
     SoundOut sound_;
     media::WavFile wav_;
-    std::ofstream beeper_log_;
-    std::ofstream input_script_;
+    bool wav_full_said_ = false;
+    OutputStream beeper_log_;
+    OutputStream input_script_;
     std::unique_ptr<InputRecorder> recorder_;
     std::FILE* timing_ = nullptr;
 };

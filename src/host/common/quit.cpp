@@ -51,6 +51,9 @@ void quit_signals_install() {
     // break is the machine's, and stays ignored).
     for (const int quit_signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(quit_signal, &action, nullptr);
     std::signal(SIGXFSZ, SIG_IGN);
+    // A reader that went away (quindel | head) makes a write fail (EPIPE)
+    // instead of killing the run before it has closed its files.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 void quit_signals_restore() {

@@ -16,7 +16,9 @@ constexpr std::uint64_t kQuitGrace = 36'000;
 // game ends the orderly way and writes its records. A program asked to quit
 // waits on no full pipe: from the signal on, its writes to pipes and FIFOs
 // no longer block, and what a reader does not take is dropped. SIGXFSZ is
-// ignored: a file-size limit makes a write fail (EFBIG), it does not kill.
+// ignored: a file-size limit makes a write fail (EFBIG), it does not kill;
+// so is SIGPIPE: a reader gone from standard output (quindel | head) makes
+// the write fail (EPIPE), and the run ends as it would, its files closed.
 void quit_signals_install();
 // How many quit signals came since the install (a second one ends even
 // the wait for a record's save).

@@ -3,11 +3,13 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "host/common/text.h"
+#include "host/common/output_file.h"
+#include "machine/dos_file.h"
 #include "machine/input.h"
+#include "text/quote.h"
 
 namespace host {
 namespace {
@@ -56,49 +58,9 @@ constexpr std::size_t kMaxScriptBytes = std::size_t(64) << 20;
 // A message quotes at most this many characters of the script.
 constexpr std::size_t kMaxQuoted = 80;
 
-// The length of the UTF-8 sequence at `i`, 0 when it is none.
-std::size_t utf8_length(const std::string& s, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char b = byte(i);
-    std::size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    // Overlong forms and code points beyond Unicode are not UTF-8.
-    const std::uint32_t first = n == 1 ? b : b & (0x7F >> n);
-    std::uint32_t c = first;
-    for (std::size_t k = 1; k < n; ++k) c = c << 6 | (byte(i + k) & 0x3F);
-    static constexpr std::uint32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kLeast[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    return n;
-}
-
 }  // namespace
 
-std::string script_quote(const std::string& text) {
-    std::string out;
-    std::size_t shown = 0;
-    std::size_t i = 0;
-    for (; i < text.size() && shown < kMaxQuoted; ++shown) {
-        const std::size_t n = utf8_length(text, i);
-        const unsigned char b = static_cast<unsigned char>(text[i]);
-        if (n == 0 || (n == 1 && (b < 0x20 || b == 0x7F))) {
-            // Neither a broken byte nor a control character reaches the
-            // terminal as itself.
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += "\\x";
-            out += kHex[b >> 4];
-            out += kHex[b & 15];
-            ++i;
-            continue;
-        }
-        if (b == '\\') out += '\\';
-        out.append(text, i, n);
-        i += n;
-    }
-    if (i < text.size()) out += "...";
-    return out;
-}
+std::string script_quote(const std::string& text) { return message_quote(text, kMaxQuoted); }
 
 std::uint16_t script_key_code(const std::string& name) {
     for (const auto& k : kKeyNames)
@@ -137,7 +99,7 @@ bool script_parse(const std::string& source, const std::string& path, Script& sc
         for (std::string w; args >> w;) words.push_back(w);
 
         auto fail = [&](const std::string& fault) {
-            error = path + ":" + std::to_string(number) + ": " + fault;
+            error = message_quote(path) + ":" + std::to_string(number) + ": " + fault;
             return false;
         };
         ScriptLine cmd{};
@@ -180,6 +142,9 @@ bool script_parse(const std::string& source, const std::string& path, Script& sc
                           : word == "text"     ? Command::kText
                                                : Command::kAttrs;
             if (rest.empty()) return fail(word + " needs a file name");
+            // Scripts are shared: what one writes stays in its folder.
+            if (const std::string refused = output_name_refused(rest); !refused.empty())
+                return fail(word + " '" + script_quote(rest) + "': " + refused);
             cmd.text = rest;
         } else if (word == "quit") {
             cmd.command = Command::kQuit;
@@ -193,22 +158,17 @@ bool script_parse(const std::string& source, const std::string& path, Script& sc
 }
 
 bool script_load(const std::string& path, Script& script, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the script";
+    std::string text, why;
+    bool cut = false;
+    switch (machine::file_read_regular(path, kMaxScriptBytes, text, why, &cut)) {
+    case machine::FileRead::kRead: break;
+    case machine::FileRead::kMissing:
+    case machine::FileRead::kFailed:
+        error = message_quote(path) + ": cannot read the script (" + why + ")";
         return false;
     }
-    std::string text;
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        if (text.size() + std::size_t(in.gcount()) > kMaxScriptBytes) {
-            error = path + ": the script is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MB";
-            return false;
-        }
-        text.append(chunk, std::size_t(in.gcount()));
-    }
-    if (in.bad()) {
-        error = path + ": cannot read the script";
+    if (cut) {
+        error = message_quote(path) + ": the script is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MB";
         return false;
     }
     return script_parse(text, path, script, error);

@@ -8,10 +8,10 @@
 
 namespace host {
 
-bool screenshot_write(const std::string& path, std::string* error) {
+bool screenshot_write(std::FILE* file, std::string* error) {
     std::vector<std::uint32_t> rgb(std::size_t(machine::kScreenWidth) * machine::kScreenHeight);
     machine::compose(rgb.data());
-    return media::png_write_rgb(path, rgb.data(), machine::kScreenWidth, machine::kScreenHeight, error);
+    return media::png_write_rgb(file, rgb.data(), machine::kScreenWidth, machine::kScreenHeight, error);
 }
 
 }  // namespace host

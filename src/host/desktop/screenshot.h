@@ -3,11 +3,13 @@
 // window's F12.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace host {
 
-// False with `error` set when `path` cannot be written.
-bool screenshot_write(const std::string& path, std::string* error);
+// To `file`, opened by the caller as its outputs are (output_file.h), and
+// closed by it. False with `error` set when it cannot be written.
+bool screenshot_write(std::FILE* file, std::string* error);
 
 }  // namespace host

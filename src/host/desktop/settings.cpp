@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "host/common/text.h"
 #include "host/desktop/user_dirs.h"
+#include "machine/dos_file.h"
+#include "text/quote.h"
 
 namespace host {
 namespace {
@@ -24,24 +25,12 @@ bool yes_no(const std::string& text, int& value) {
     return false;
 }
 
-// A value or key as a warning quotes it: at most 80 characters, control
-// characters escaped, so a stray byte cannot act on the player's terminal.
-std::string quoted(const std::string& text) {
-    constexpr std::size_t kMost = 80;
-    std::string out;
-    for (std::size_t i = 0; i < text.size() && i < kMost; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (text.size() > kMost) out += "...";
-    return "'" + out + "'";
-}
+// A value or key as a warning quotes it (at most 80 characters), so a
+// stray byte cannot act on the player's terminal.
+std::string quoted(const std::string& text) { return "'" + message_quote(text, 80) + "'"; }
+
+// Warnings said for one settings file; the rest are counted.
+constexpr std::size_t kMostWarnings = 5;
 
 }  // namespace
 
@@ -115,31 +104,35 @@ void settings_apply(const Settings& settings, Options& options, std::vector<std:
 
 void settings_load(Options& options, std::vector<std::string>& game_args) {
     const std::string path = settings_path();
+    const std::string shown = message_quote(path);
     // A folder opens as a file would and reads as empty: said, not passed
     // over as if there were no settings.
     struct stat status {};
     if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
         std::fprintf(stderr, "quindel: %s: is a folder, not a settings file; going on without settings\n",
-                     path.c_str());
-        return;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        if (errno != ENOENT && errno != ENOTDIR)
-            std::fprintf(stderr, "quindel: %s: cannot read the settings (%s); going on without them\n",
-                         path.c_str(), std::strerror(errno));
+                     shown.c_str());
         return;
     }
     // A settings file is a few lines; whatever stands there, only its start
-    // is read.
+    // is read, and never a FIFO or a device.
     constexpr std::size_t kMostRead = 64 * 1024;
-    std::string text(kMostRead, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    if (text.size() == kMostRead)
-        std::fprintf(stderr, "quindel: %s: longer than 64 KB; only its start is read\n", path.c_str());
+    std::string text, why;
+    bool cut = false;
+    switch (machine::file_read_regular(path, kMostRead, text, why, &cut)) {
+    case machine::FileRead::kMissing: return;
+    case machine::FileRead::kFailed:
+        std::fprintf(stderr, "quindel: %s: cannot read the settings (%s); going on without them\n", shown.c_str(),
+                     why.c_str());
+        return;
+    case machine::FileRead::kRead: break;
+    }
+    if (cut) std::fprintf(stderr, "quindel: %s: longer than 64 KB; only its start is read\n", shown.c_str());
     const Settings settings = settings_parse(text);
-    for (const auto& warning : settings.warnings) std::fprintf(stderr, "quindel: %s:%s\n", path.c_str(), warning.c_str());
+    for (std::size_t i = 0; i < settings.warnings.size() && i < kMostWarnings; ++i)
+        std::fprintf(stderr, "quindel: %s:%s\n", shown.c_str(), settings.warnings[i].c_str());
+    if (settings.warnings.size() > kMostWarnings)
+        std::fprintf(stderr, "quindel: %s: ... and %zu more lines ignored\n", shown.c_str(),
+                     settings.warnings.size() - kMostWarnings);
     settings_apply(settings, options, game_args);
 }
 

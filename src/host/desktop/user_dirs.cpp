@@ -1,10 +1,11 @@
 #include "host/desktop/user_dirs.h"
 
+#include "machine/dos_file.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -67,11 +68,12 @@ std::string user_dirs_pictures(const std::string& text, const std::string& home)
 std::string pictures_dir() {
     if (const std::string set = absolute_env("XDG_PICTURES_DIR"); !set.empty()) return set;
     const std::string home = home_dir();
-    std::ifstream file(config_home() + "/user-dirs.dirs");
-    if (file) {
-        std::ostringstream text;
-        text << file.rdbuf();
-        if (const std::string named = user_dirs_pictures(text.str(), home); !named.empty()) return named;
+    // A few lines; never a FIFO or a device, and never more than this.
+    constexpr std::size_t kMostRead = 64 * 1024;
+    std::string text, why;
+    if (machine::file_read_regular(config_home() + "/user-dirs.dirs", kMostRead, text, why) ==
+        machine::FileRead::kRead) {
+        if (const std::string named = user_dirs_pictures(text, home); !named.empty()) return named;
     }
     return home + "/Pictures";
 }

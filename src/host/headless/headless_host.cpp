@@ -1,11 +1,14 @@
 // The headless host: virtual time jumps from event to event, input comes
 // from a script, the screen goes to PNG and text dumps, the sound to a WAV
 // file and a beeper log.
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "host/common/attempt_watch.h"
+#include "host/common/output_file.h"
 #include "host/common/output_files.h"
 #include "host/common/pending_input.h"
 #include "host/common/quit.h"
@@ -16,6 +19,7 @@
 #include "host/host.h"
 #include "machine/video.h"
 #include "shell/entry.h"
+#include "text/quote.h"
 
 namespace host {
 namespace {
@@ -28,7 +32,11 @@ constexpr HostTraits kTraits{.name = "the headless host"};
 class HeadlessHost final : public Host {
 public:
     HeadlessHost(const Options& options, const std::vector<char*>& program, Script script, AttemptWatch* watch)
-        : script_(std::move(script)), program_args_(program_args(program)), files_(options, false), watch_(watch) {
+        : script_(std::move(script)),
+          outputs_(options.output_dir.empty() ? script_.folder : options.output_dir),
+          program_args_(program_args(program)),
+          files_(options, false),
+          watch_(watch) {
         if (options.skip_opening) input_.shift_hold_until(kSkipOpeningRetraces);
     }
 
@@ -56,20 +64,23 @@ public:
 
 private:
     [[noreturn]] void fault(const ScriptLine& line, const std::string& what) {
-        throw HostExit(2, script_.path + ":" + std::to_string(line.line) + ": " + what);
+        throw HostExit(2, message_quote(script_.path) + ":" + std::to_string(line.line) + ": " + what);
     }
 
-    std::string file_in_script_folder(const std::string& name) const {
-        if (!name.empty() && name[0] == '/') return name;
-        return script_.folder + "/" + name;
+    // The output the line names, inside the outputs' folder.
+    int output_open(const ScriptLine& line) {
+        std::string why;
+        const int fd = output_open_within(outputs_, line.text, why);
+        if (fd < 0) fault(line, "cannot write " + script_quote(line.text) + " (" + why + ")");
+        return fd;
     }
 
     void write_file(const ScriptLine& line, const std::string& content) {
-        const std::string path = file_in_script_folder(line.text);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        OutputStream out;
+        out.adopt(output_open(line));
         out << content;
-        out.close();
-        if (!out) fault(line, "cannot write " + script_quote(line.text));
+        std::string why;
+        if (!out.close(why)) fault(line, "cannot write " + script_quote(line.text) + " (" + why + ")");
     }
 
     // Runs commands until one makes time pass, or the script ends. What
@@ -118,9 +129,12 @@ private:
             case Command::kKey: input_.key(static_cast<std::uint16_t>(line.number)); break;
             case Command::kShift: input_.shift(ShiftKey::kLeft, line.number != 0); break;
             case Command::kScreenshot: {
+                std::FILE* file = output_stdio(output_open(line));
                 std::string error;
-                if (!screenshot_write(file_in_script_folder(line.text), &error))
-                    fault(line, "cannot write " + script_quote(line.text));
+                bool written = file && screenshot_write(file, &error);
+                if (file && std::fclose(file) != 0) written = false;
+                if (!written)
+                    fault(line, "cannot write " + script_quote(line.text) + (error.empty() ? "" : " (" + error + ")"));
                 input_.capture({line.command, line.text});
                 break;
             }
@@ -140,6 +154,7 @@ private:
     }
 
     Script script_;
+    std::string outputs_;  // the folder the script's outputs go into
     std::vector<std::string> program_args_;
     std::size_t pc_ = 0;
     std::size_t path_at_ = 0;  // the next item of the path line at pc_

@@ -3,7 +3,10 @@
 // The game's thread renders each retrace's sound a retrace ahead; the
 // card's thread takes it from the queue. In the beeper's rests the card is
 // held, so that silence costs the sound server nothing.
+#include <dlfcn.h>
+
 #include <cmath>
+#include <cstdio>
 
 #include "host/common/volume.h"
 #include "host/sdl/sdl_host.h"
@@ -25,6 +28,22 @@ bool at_rest(const std::vector<float>& samples) {
     return true;
 }
 
+// ALSA's own complaints (eight lines without a sound card) go nowhere: the
+// one line of ours says it. SDL loads the same library later.
+void alsa_error_silent(const char*, int, const char*, int, const char*, ...) {}
+
+void alsa_quiet() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    using Set = int (*)(Handler);
+    if (auto set = reinterpret_cast<Set>(dlsym(alsa, "snd_lib_error_set_handler"))) set(alsa_error_silent);
+}
+
+void no_sound(const char* why) {
+    std::fprintf(stderr, "quindel: no sound: %s; the game plays silent\n", why);
+}
+
 }  // namespace
 
 void SDLCALL SdlHost::audio_callback(void* self, Uint8* stream, int len) {
@@ -34,8 +53,9 @@ void SDLCALL SdlHost::audio_callback(void* self, Uint8* stream, int len) {
 
 void SdlHost::audio_open() {
     if (options_.mute || audio_.device) return;
+    alsa_quiet();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "quindel: no sound (%s); the game plays silent\n", SDL_GetError());
+        no_sound(SDL_GetError());
         options_.mute = true;
         return;
     }
@@ -50,7 +70,7 @@ void SdlHost::audio_open() {
     // The device opens paused: its callback runs only once the feed stands.
     audio_.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!audio_.device) {
-        std::fprintf(stderr, "quindel: no sound (%s); the game plays silent\n", SDL_GetError());
+        no_sound(SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         options_.mute = true;
         return;
@@ -68,6 +88,12 @@ void SdlHost::audio_close() {
     audio_.device = 0;
     audio_.feed.stop();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlHost::audio_lost() {
+    std::fprintf(stderr, "quindel: the sound device went away; the game plays on silent\n");
+    audio_close();
+    options_.mute = true;
 }
 
 // A rest is a retrace whose sound stays at the rest level. Once a rest has

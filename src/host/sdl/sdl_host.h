@@ -120,6 +120,8 @@ private:
     // audio.cpp
     void audio_open();
     void audio_close();
+    // The sound server or card went away: said once, and the game plays on silent.
+    void audio_lost();
     void audio_produce(machine::Clocks until);
     // `queued`: the queue's position logged with it.
     void audio_hold(bool hold, std::uint64_t queued);

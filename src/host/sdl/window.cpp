@@ -11,6 +11,7 @@
 
 #include <SDL_syswm.h>
 
+#include "host/common/output_file.h"
 #include "host/desktop/screenshot.h"
 #include "host/desktop/user_dirs.h"
 #include "host/sdl/bare_x11.h"
@@ -20,6 +21,7 @@
 #include "host/sdl/window_surface.h"
 #include "host/sdl/x11_watch.h"
 #include "machine/video.h"
+#include "text/quote.h"
 
 namespace host::sdl {
 namespace {
@@ -68,6 +70,11 @@ void SdlHost::window_open() {
         if (video_init() != 0) {
             std::string reason = SDL_GetError();
             if (!x11 && !wayland) reason += ", and neither DISPLAY nor WAYLAND_DISPLAY is set";
+            // Which display was asked for and could not be reached.
+            if (x11) reason += "; the X display " + message_quote(std::getenv("DISPLAY")) + " (DISPLAY) cannot be opened";
+            if (wayland)
+                reason += "; the Wayland display " + message_quote(std::getenv("WAYLAND_DISPLAY")) +
+                          " (WAYLAND_DISPLAY) cannot be opened";
             cannot_open(reason.c_str());
         }
         video_ready_ = true;
@@ -370,18 +377,19 @@ void SdlHost::screenshot() {
     const std::string folder = screenshot_folder();
     std::error_code made;
     std::filesystem::create_directories(folder, made);
-    const std::string start = folder + "/quindel_" + stamp;
-    std::string name = start + ".png";
-    struct stat st {};
-    for (int n = 2; stat(name.c_str(), &st) == 0; ++n) name = start + "_" + std::to_string(n) + ".png";
-    std::string error;
-    if (screenshot_write(name, &error)) {
-        std::fprintf(stderr, "quindel: screenshot %s\n", name.c_str());
+    std::string name, error;
+    // A new file only: never over one that is there, nor through a link.
+    std::FILE* file = output_stdio(output_create_next(folder + "/quindel_" + stamp, ".png", name, error));
+    bool written = file && screenshot_write(file, &error);
+    if (file && std::fclose(file) != 0) written = false;
+    if (written) {
+        std::fprintf(stderr, "quindel: screenshot %s\n", message_quote(name).c_str());
         window_notice("screenshot " + name);
         // The replay takes it in the script's folder, under the same name.
         input_.capture({Command::kScreenshot, name.substr(folder.size() + 1)});
     } else {
-        std::fprintf(stderr, "quindel: %s: cannot write the screenshot\n", name.c_str());
+        std::fprintf(stderr, "quindel: %s: cannot write the screenshot (%s)\n", message_quote(name).c_str(),
+                     error.empty() ? "a write failed" : error.c_str());
         window_notice("cannot write the screenshot " + name);
     }
 }

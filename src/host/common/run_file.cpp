@@ -155,7 +155,9 @@ const char* run_outcome_name(RunOutcome outcome) { return kOutcomeNames[int(outc
 bool run_parse(const std::string& text, const std::string& name, RunFile& run, std::string& error) {
     run = RunFile{};
     const auto fail = [&](std::size_t line, const std::string& fault) {
-        error = name + (line ? ":" + std::to_string(line) : std::string()) + ": " + fault;
+        error = name;
+        if (line) error += ':' + std::to_string(line);
+        error += ": " + fault;
         return false;
     };
     if (text.size() > kRunMaxBytes) return fail(0, "longer than 64 KB: not a run");
@@ -216,7 +218,10 @@ bool run_load(const std::string& path, RunFile& run, std::string& error) {
 
 std::string run_records_line(const std::uint16_t records[kRecordEntries]) {
     std::string line = "#@ records";
-    for (int i = 0; i < kRecordEntries; ++i) line += " " + std::to_string(records[i]);
+    for (int i = 0; i < kRecordEntries; ++i) {
+        line += ' ';
+        line += std::to_string(records[i]);
+    }
     return line + "\n";
 }
 
@@ -233,7 +238,10 @@ std::string run_claim_lines(const RunClaims& claims) {
     std::string text;
     for (const RunAttempt& a : claims.attempts) {
         text += std::string("#@ attempt ") + run_outcome_name(a.outcome);
-        for (const std::uint16_t s : a.splits) text += " " + std::to_string(s);
+        for (const std::uint16_t s : a.splits) {
+            text += ' ';
+            text += std::to_string(s);
+        }
         text += "\n";
     }
     text += "#@ record " + (claims.record ? std::to_string(claims.record) : std::string("none")) + "\n";

@@ -151,9 +151,9 @@ std::string text_report(const RunFile& run, const Proof& p) {
         if (a.splits[0] != 0) {
             const Lap4 l = laps_of(a.splits);
             out += "  splits";
-            for (const auto s : a.splits) out += " " + std::to_string(s) + " (" + tick_shown(s) + ")";
+            for (const auto s : a.splits) out += ' ' + std::to_string(s) + " (" + tick_shown(s) + ")";
             out += "  laps";
-            for (const auto v : l.v) out += " " + std::to_string(v);
+            for (const auto v : l.v) out += ' ' + std::to_string(v);
         }
         out += p.matches[i] ? "  as claimed\n" : "  NOT as claimed\n";
     }

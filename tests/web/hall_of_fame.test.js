@@ -46,11 +46,12 @@ test('a record submitted from the page goes on the board, and "watch" replays it
   const { browser, url: staticUrl } = await browserStart(t);
   const boardUrl = await boardStart(t);
 
-  // From a static host the page finds no board and shows none.
+  // From a static host the page asks for no board and shows none.
   const plain = await pageOpen(browser, staticUrl);
-  await plain.waitForFunction(() => performance.getEntriesByType('resource').some((e) => e.name.endsWith('/api/health')));
-  await new Promise((resolve) => setTimeout(resolve, 300));
+  await new Promise((resolve) => setTimeout(resolve, 500));
   assert.strictEqual(await plain.$eval('#hall', (e) => e.hidden), true);
+  const asked = await plain.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
+  assert.ok(!asked.some((name) => name.includes('/api/')), asked.join(' '));
   await plain.close();
 
   const page = await pageOpen(browser, boardUrl);

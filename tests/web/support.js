@@ -88,11 +88,7 @@ async function pageOpen(browser, url, viewport = { width: 1400, height: 1000 }) 
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()}`));
-  // The page asks a static host once whether a hall of fame serves it (api/health): none does.
-  page.on('response', (r) => {
-    if (r.status() >= 400 && !(r.status() === 404 && new URL(r.url()).pathname.endsWith('/api/health')))
-      errors.push(`${r.status()}: ${r.url()}`);
-  });
+  page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()}: ${r.url()}`); });
   await page.setViewport(viewport);
   await page.goto(hooked(url));
   await hooksIn(page);

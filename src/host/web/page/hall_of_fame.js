@@ -1,7 +1,8 @@
 // The hall of fame, when a board serves the page (it answers api/health): its top 20 by RECORD(20) and
 // the best laps beside the game, each with a link that watches the run in the page's replay, and after a
 // record a form that submits the record run under a name, kept with its token in the browser's storage.
-// Everything from the board is put on the page as text. From a plain static host nothing shows.
+// Everything from the board is put on the page as text. A board says it serves the page with a cookie
+// (quindel-board=1) on it, so a plain static host is asked nothing, and nothing shows.
 import { $, observers } from './state.js';
 import { playRun } from './replay.js';
 
@@ -121,6 +122,7 @@ function recordOffer(text) {
 }
 
 async function hallStart() {
+  if (!document.cookie.split(/;\s*/).includes('quindel-board=1')) return;
   try {
     const health = await fetch('api/health', { cache: 'no-store' });
     if (!health.ok || !(await health.json()).status) return;

@@ -251,6 +251,10 @@ void BoardApi::show_file(const httplib::Request& request, httplib::Response& res
     const SiteFile* file = site_.find(request.path);
     if (!file) return refuse(response, 404, "not found");
     response.set_header("Cache-Control", "no-cache");
+    // How the page knows a board serves it (and so asks for the board),
+    // where a plain static host is asked nothing: the same for everyone.
+    if (file->type.rfind("text/html", 0) == 0)
+        response.set_header("Set-Cookie", "quindel-board=1; Path=/; SameSite=Strict");
     response.set_content(file->content, file->type);
 }
 

@@ -295,6 +295,8 @@ TEST_P(BoardServerTest, ServesThePageBesideTheApiAndLogsEachRequest) {
     EXPECT_EQ(page->get_header_value("Cross-Origin-Opener-Policy"), "same-origin");
     EXPECT_EQ(page->get_header_value("Cross-Origin-Embedder-Policy"), "require-corp");
     EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    // What tells the page that a board serves it.
+    EXPECT_EQ(page->get_header_value("Set-Cookie"), "quindel-board=1; Path=/; SameSite=Strict");
     board->signal(SIGTERM);
     auto outcome = board->wait();
     EXPECT_NE(outcome.err.find("GET /main.js 200"), std::string::npos) << outcome.err;

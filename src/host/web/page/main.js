@@ -7,6 +7,7 @@ import { soundWake } from './sound.js';
 import { coversHide, sensitivity, usageLayout } from './controls.js';
 import { programLoad, programStart } from './calls.js';
 import { linkedRunOffer } from './replay.js';
+import './hall_of_fame.js';
 
 async function play(e) {
   if (state.running) return;

@@ -135,6 +135,7 @@ function keptRunShow(text, fresh) {
   if (download.href) URL.revokeObjectURL(download.href);
   download.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
   $('run-share').hidden = false;
+  if (observers.recordRun) observers.recordRun(text);
 }
 
 // The program saved its records, or the record run beside them.

@@ -51,4 +51,5 @@ export const observers = {
   retrace: null,   // (n, presented, first, end)
   saved: null,     // () the program saved its records (or the record run beside them)
   ended: null,     // () the program returned; true: the page goes on without the closing lines
+  recordRun: null, // (text) a record set on this page kept its run (the hall of fame offers it)
 };

@@ -99,7 +99,7 @@ inline pid_t start_pulseaudio(const fs::path& folder) {
 // The private X server: its process, or -1 when it cannot start.
 inline pid_t start_xvfb() {
     std::string why;
-    if (!x_server().start(1600, 1200, why)) return -1;
+    if (!x_server().start(1920, 1080, why)) return -1;
     display = x_server().display_env().substr(std::string("DISPLAY=").size());
     return x_server().pid();
 }
@@ -134,6 +134,18 @@ struct Row {
 
 struct TimingLog {
     std::vector<Row> rows;
+    // The screen's lines sent alone, by retrace: "FIRST COUNT ..." (the
+    // window surface's frames).
+    std::vector<std::pair<long long, std::string>> lines_sent;
+    // The card let go after a rest: retrace, wall, the queue's position of
+    // the next sound's first sample.
+    struct Resume {
+        long long retrace, wall;
+        unsigned long long from;
+    };
+    std::vector<Resume> resumes;
+    std::vector<long long> holds;  // the retraces at which the card was held
+    std::string present;  // how frames reach the display
     std::vector<std::pair<long long, long long>> inputs;  // retrace, wall of the press
     long long window_open = 0;
     int device_frames = 0;
@@ -148,6 +160,24 @@ inline TimingLog log_read(const fs::path& path) {
         words >> word;
         if (word == "window-open") words >> log.window_open;
         if (word == "audio-device") words >> log.device_frames;
+        if (word == "present") std::getline(words >> std::ws, log.present);
+        if (word == "rows") {
+            long long retrace = 0;
+            words >> retrace;
+            std::string rest;
+            std::getline(words >> std::ws, rest);
+            log.lines_sent.push_back({retrace, rest});
+        }
+        if (word == "audio-hold") {
+            long long retrace = 0;
+            words >> retrace;
+            log.holds.push_back(retrace);
+        }
+        if (word == "audio-resume") {
+            TimingLog::Resume r{};
+            words >> r.retrace >> r.wall >> r.from;
+            log.resumes.push_back(r);
+        }
         if (word == "input") {
             long long retrace = 0, wall = 0;
             words >> retrace >> wall;

@@ -78,6 +78,7 @@ struct Audio {
     bool held = false;
     std::uint64_t sound_end = 0;  // the queue's position just past the last sound
     int rest_retraces = 0;        // retraces of rest since that sound
+    std::vector<float> rest;      // rest samples on their way in or out of the queue
 };
 
 // The window's side of the input: how its mouse motion becomes counts.

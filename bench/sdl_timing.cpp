@@ -80,23 +80,6 @@ std::pair<double, double> timer_lateness() {
 }
 
 
-// CPU time of every thread of a process so far, in ns (the scheduler's own
-// count: finer than the clock ticks of /proc/PID/stat).
-long long task_cpu_ns(pid_t pid) {
-    long long sum = 0;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    if (DIR* dir = opendir(tasks.c_str())) {
-        while (dirent* e = readdir(dir)) {
-            if (e->d_name[0] == '.') continue;
-            std::ifstream in(tasks + "/" + e->d_name + "/schedstat");
-            long long ns = 0;
-            if (in >> ns) sum += ns;
-        }
-        closedir(dir);
-    }
-    return sum;
-}
-
 pid_t xvfb_pid = -1;
 pid_t pulse_pid = -1;  // the sound server, when one of our own runs
 

@@ -3,7 +3,7 @@
 // playing (silence).
 //
 //   window_floor [--scale N] [--fullscreen] [--idle] [--mute] [--log FILE]
-//                [--rows FILE] SECONDS
+//                [--rows FILE] [--held | --paused] SECONDS
 //
 // Each retrace it wakes on time and takes the window's events; without
 // --idle it also shows a new picture: whole, through the renderer the host
@@ -15,7 +15,9 @@
 // does without a graphics card, its sound card held where the host's was
 // (the changed-rows floor). With --idle it shows nothing new (a still picture, as the game at
 // "READY!"). --fullscreen covers the screen the way the host does, also
-// without a window manager. It prints nothing; the benchmark reads its CPU
+// without a window manager. --held holds the sound card's callback once it
+// has played (the host's way of resting), --paused pauses it with SDL
+// (which goes on giving the card silence). It prints nothing; the benchmark reads its CPU
 // time from /proc. --log writes, for each frame shown, the monotonic time
 // in ns when its present returned: the frame intervals the machine itself
 // allows.
@@ -115,7 +117,7 @@ struct SurfaceFrames {
 
 int main(int argc, char** argv) {
     int scale = 1;
-    bool fullscreen = false, idle = false, mute = false;
+    bool fullscreen = false, idle = false, mute = false, hold = false, pause = false;
     double seconds = 5;
     std::FILE* log = nullptr;
     const char* rows = nullptr;
@@ -125,6 +127,8 @@ int main(int argc, char** argv) {
         else if (a == "--fullscreen") fullscreen = true;
         else if (a == "--idle") idle = true;
         else if (a == "--mute") mute = true;
+        else if (a == "--held") hold = true;
+        else if (a == "--paused") pause = true;
         else if (a == "--log" && i + 1 < argc) log = std::fopen(argv[++i], "w");
         else if (a == "--rows" && i + 1 < argc) rows = argv[++i];
         else seconds = std::atof(argv[i]);
@@ -200,6 +204,12 @@ int main(int argc, char** argv) {
         want.callback = silence;
         device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
         if (device) SDL_PauseAudioDevice(device, 0);
+    }
+    if (device && (hold || pause)) {
+        SDL_Delay(1000);
+        if (pause) SDL_PauseAudioDevice(device, 1);
+        if (hold) SDL_LockAudioDevice(device);
+        held = hold;
     }
 
     const long long start = now_ns();

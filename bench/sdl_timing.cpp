@@ -216,12 +216,12 @@ double rows_floor_run(const Config& config, const std::vector<std::string>& line
     std::vector<std::string> args{floor_program.string()};
     args.insert(args.end(), config.args.begin(), config.args.end());
     args.insert(args.end(), {"--rows", rows_path.string(), std::to_string(seconds + kFloorSettleS + 1.5)});
-    const pid_t pid = spawn(args, {}, true);
+    const pid_t pid = spawn(args, {});
     run({"xdotool", "search", "--sync", "--name", "^floor$"});
     size_check("the changed-rows floor", "^floor$", config.window);
     sleep_s(kFloorSettleS);
     CpuMeter meter{pid};
-    const pid_t walker = spawn(walk(config.scale), {}, true);
+    const pid_t walker = spawn(walk(config.scale), {});
     const double cpu = measure_for(meter, seconds);
     waitpid(walker, nullptr, 0);
     reap(pid);

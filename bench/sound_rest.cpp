@@ -43,7 +43,7 @@ double sound_server_share(const fs::path& floor, const Way& way, pid_t pulse) {
     std::vector<std::string> args{floor.string(), "--idle"};
     if (way.flag) args.push_back(way.flag);
     args.push_back(std::to_string(kSettleS + kMeasureS + 1.0));
-    const pid_t pid = spawn(args, {}, true);
+    const pid_t pid = spawn(args, {});
     sleep_s(kSettleS);
     const long long wall0 = now_ns(), cpu0 = task_cpu_ns(pulse);
     sleep_s(kMeasureS);

@@ -80,39 +80,28 @@ std::pair<double, double> timer_lateness() {
 }
 
 
-// CPU time of every thread of a process so far, in ns (the scheduler's own
-// count: finer than the clock ticks of /proc/PID/stat).
-long long task_cpu_ns(pid_t pid) {
-    long long sum = 0;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    if (DIR* dir = opendir(tasks.c_str())) {
-        while (dirent* e = readdir(dir)) {
-            if (e->d_name[0] == '.') continue;
-            std::ifstream in(tasks + "/" + e->d_name + "/schedstat");
-            long long ns = 0;
-            if (in >> ns) sum += ns;
-        }
-        closedir(dir);
-    }
-    return sum;
-}
-
 pid_t xvfb_pid = -1;
+pid_t pulse_pid = -1;  // the sound server, when one of our own runs
 
-// CPU of a process and of the X server over a stretch of wall time, as a
-// share of that wall time in %.
+// CPU of a process, the X server and the sound server over a stretch of
+// wall time, as a share of that wall time in %; `sound` is the sound
+// server's part of it.
 struct CpuMeter {
     pid_t pid;
-    long long wall0 = 0, own0 = 0, x0 = 0;
+    long long wall0 = 0, own0 = 0, x0 = 0, sound0 = 0;
+    double sound = 0;
     void start() {
         wall0 = now_ns();
         own0 = task_cpu_ns(pid);
         x0 = task_cpu_ns(xvfb_pid);
+        sound0 = pulse_pid > 0 ? task_cpu_ns(pulse_pid) : 0;
     }
-    double stop() const {
-        const long long wall = now_ns() - wall0;
-        const long long cpu = task_cpu_ns(pid) - own0 + task_cpu_ns(xvfb_pid) - x0;
-        return 100.0 * double(cpu) / double(wall);
+    double stop() {
+        const double wall = double(now_ns() - wall0);
+        const long long sound_ns = pulse_pid > 0 ? task_cpu_ns(pulse_pid) - sound0 : 0;
+        sound = 100.0 * double(sound_ns) / wall;
+        const long long cpu = task_cpu_ns(pid) - own0 + task_cpu_ns(xvfb_pid) - x0 + sound_ns;
+        return 100.0 * double(cpu) / wall;
     }
 };
 
@@ -122,17 +111,42 @@ double measure_for(CpuMeter& meter, double seconds) {
     return meter.stop();
 }
 
+// The size of the X window named by `pattern` as the X server has it.
+std::pair<int, int> x_window_size(const std::string& pattern) {
+    const fs::path out = fs::temp_directory_path() / ("quindel-bench-geometry-" + std::to_string(getpid()));
+    run({"sh", "-c", "xdotool search --name '" + pattern + "' getwindowgeometry > '" + out.string() + "'"});
+    std::ifstream in(out);
+    int w = 0, h = 0;
+    for (std::string word; in >> word;)
+        if (word == "Geometry:" && in >> word) std::sscanf(word.c_str(), "%dx%d", &w, &h);
+    fs::remove(out);
+    return {w, h};
+}
+
+// The X window's size must be what the configuration asks of it (the whole
+// screen when fullscreen) before anything is measured.
+void size_check(const std::string& who, const std::string& pattern, std::pair<int, int> wanted) {
+    std::pair<int, int> got{};
+    for (int i = 0; i < 40 && (got = x_window_size(pattern)) != wanted; ++i) sleep_s(0.05);
+    if (got == wanted) return;
+    std::fprintf(stderr, "bench_sdl_timing: %s's window is %dx%d, not %dx%d\n", who.c_str(), got.first, got.second,
+                 wanted.first, wanted.second);
+    std::exit(1);
+}
+
 
 struct Config {
     const char* name;
     std::vector<std::string> args;  // for both the game and the floor
     int scale;                      // the game's screen pixel in X pixels
+    std::pair<int, int> window;     // the X window's size
 };
 
 // The floor program in one configuration: its CPU with frames and idle,
 // and its peak memory.
 struct FloorRun {
     double frames_cpu = NAN, idle_cpu = NAN, peak_mb = NAN;
+    double idle_sound = NAN;  // the sound server's part of idle_cpu
     double interval_p1 = NAN, interval_p99 = NAN;  // of its frames, in ms
     double first_frame_ms = NAN;                   // from its start
 };
@@ -160,6 +174,7 @@ FloorRun floor_run(const Config& config, double seconds) {
         const long long started = now_ns();
         const pid_t pid = spawn(args, {});
         run({"xdotool", "search", "--sync", "--name", "^floor$"});
+        size_check("the floor", "^floor$", config.window);
         sleep_s(kFloorSettleS);
         CpuMeter meter{pid};
         // Its frames come while the X server takes the same walk of mouse
@@ -169,6 +184,7 @@ FloorRun floor_run(const Config& config, double seconds) {
         const double cpu = measure_for(meter, seconds);
         if (walker > 0) reap(walker);
         (idle ? r.idle_cpu : r.frames_cpu) = cpu;
+        if (idle) r.idle_sound = meter.sound;
         const double peak = reap(pid);
         r.peak_mb = std::isnan(r.peak_mb) ? peak : std::max(r.peak_mb, peak);
         if (idle) continue;
@@ -188,9 +204,63 @@ FloorRun floor_run(const Config& config, double seconds) {
 }
 
 
+// The changed-rows floor: the lines the game sent in its first attempt,
+// retrace by retrace, sent the same way with no game behind them, while the
+// X server takes the same walk of mouse input. CPU in %.
+double rows_floor_run(const Config& config, const std::vector<std::string>& lines, double seconds) {
+    const fs::path rows_path = game_folder / "rows.txt";
+    {
+        std::ofstream out(rows_path);
+        for (const auto& l : lines) out << l << "\n";
+    }
+    std::vector<std::string> args{floor_program.string()};
+    args.insert(args.end(), config.args.begin(), config.args.end());
+    args.insert(args.end(), {"--rows", rows_path.string(), std::to_string(seconds + kFloorSettleS + 1.5)});
+    const pid_t pid = spawn(args, {});
+    run({"xdotool", "search", "--sync", "--name", "^floor$"});
+    size_check("the changed-rows floor", "^floor$", config.window);
+    sleep_s(kFloorSettleS);
+    CpuMeter meter{pid};
+    const pid_t walker = spawn(walk(config.scale), {});
+    const double cpu = measure_for(meter, seconds);
+    waitpid(walker, nullptr, 0);
+    reap(pid);
+    return cpu;
+}
+
+// When the first sample of each sound after a rest reached the card, in ms
+// after the retrace that queued it, plus the card's own buffer: the delay
+// that sound had (the steady delay is the queue's depth plus that buffer).
+std::vector<double> after_rest_ms(const TimingLog& log) {
+    std::vector<double> delays;
+    const double device_ms = log.device_frames / 48.0;
+    for (const auto& resume : log.resumes) {
+        for (std::size_t i = 1; i < log.rows.size(); ++i) {
+            const Row& r = log.rows[i];
+            const Row& before = log.rows[i - 1];
+            if (r.retrace < resume.retrace || r.consumed <= resume.from) continue;
+            // Between two looks the card took its samples evenly enough.
+            const double start = double(std::max(before.woke, resume.wall));
+            const double part = before.consumed >= resume.from
+                                    ? 0.0
+                                    : double(resume.from - before.consumed) / double(r.consumed - before.consumed);
+            const double reached = start + part * (double(r.woke) - start);
+            delays.push_back((reached - double(resume.wall)) / 1e6 + device_ms);
+            break;
+        }
+    }
+    return delays;
+}
+
 // One run of the game in one configuration.
 struct GameRun {
     double opening_cpu = NAN, ready_cpu = NAN, attempt_cpu = NAN, peak_mb = NAN;
+    double ready_sound = NAN;                  // the sound server's part of ready_cpu
+    double rows_floor_cpu = NAN;               // the changed-rows floor's, after this run
+    std::vector<std::string> lines_sent;       // per retrace of the first attempt
+    std::string present;
+    std::vector<double> after_rest_ms;         // first sample after each rest
+    double steady_delay_ms = NAN;              // the sound's delay once steady, median
     double first_frame_ms = NAN;
     std::vector<double> latency_ms;  // press to the frame that shows its step
     // The timing figures (scale 1 only).
@@ -210,6 +280,7 @@ GameRun game_run(const Config& config, bool with_opening, int attempt_count) {
     const long long started = now_ns();
     const pid_t game = spawn(args, game_folder);
     run({"xdotool", "search", "--sync", "--name", "^Quindel"});
+    size_check("the game", "^Quindel", config.window);
     sleep_s(0.3);
     run({"xdotool", "click", "1"});  // the window takes the mouse
     CpuMeter meter{game};
@@ -228,6 +299,7 @@ GameRun game_run(const Config& config, bool with_opening, int attempt_count) {
         sleep_s(std::max(0.5, kFloorSettleS - (now_ns() - started) / 1e9));
     }
     g.ready_cpu = measure_for(meter, kStillS);
+    g.ready_sound = meter.sound;
     std::vector<std::pair<long long, long long>> walks;
     double attempt_cpu = 0, attempt_wall = 0;
     for (int i = 0; i < attempt_count; ++i) {
@@ -252,6 +324,28 @@ GameRun game_run(const Config& config, bool with_opening, int attempt_count) {
     const auto& rows = log.rows;
     if (rows.size() < 100) return g;
     g.ok = true;
+    g.present = log.present;
+    // The lines sent at each retrace of the first walk, for the floor.
+    // (With each, whether the card played then: 0 where it was held.)
+    if (!walks.empty()) {
+        std::map<long long, std::string> sent(log.lines_sent.begin(), log.lines_sent.end());
+        std::map<long long, bool> playing;  // from each hold or resume on
+        for (const long long h : log.holds) playing[h] = false;
+        for (const auto& r : log.resumes) playing[r.retrace] = true;
+        for (const auto& r : rows)
+            if (r.wall >= walks[0].first && r.wall <= walks[0].second) {
+                const auto found = sent.find(r.retrace);
+                const auto state = playing.upper_bound(r.retrace);
+                const bool plays = state == playing.begin() || std::prev(state)->second;
+                g.lines_sent.push_back(std::string(plays ? "1" : "0") + " " +
+                                       (found == sent.end() ? "" : found->second));
+            }
+    }
+    g.after_rest_ms = after_rest_ms(log);
+    {
+        const std::size_t from = bench::steady_from(log);
+        if (from < rows.size()) g.steady_delay_ms = bench::percentile(bench::sound_delay_ms(log, from, rows.size()), 50);
+    }
     for (const auto& r : rows)
         if (r.presented) {
             g.first_frame_ms = (r.wall - started) / 1e6;
@@ -320,6 +414,7 @@ int main(int argc, char** argv) {
     game_copy(argc > 2 ? fs::absolute(argv[2]) : fs::path(QUINDEL_BINARY), game_folder);
     pid_t pulse = -1;
     if (!std::getenv("SDL_AUDIODRIVER") && installed("pulseaudio")) pulse = start_pulseaudio(game_folder);
+    pulse_pid = pulse;
     if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
     xvfb_pid = start_xvfb();
     if (xvfb_pid < 0) {
@@ -327,10 +422,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Fullscreen on the 1600x1200 screen is scale 2 too, letterboxed.
-    const std::vector<Config> configs = {{"scale 1", {"--scale", "1"}, 1},
-                                         {"scale 2", {"--scale", "2"}, 2},
-                                         {"fullscreen", {"--fullscreen"}, 2}};
+    // Fullscreen on the 1920x1080 screen is scale 2 too, letterboxed.
+    const std::vector<Config> configs = {{"scale 1", {"--scale", "1"}, 1, {640, 400}},
+                                         {"scale 2", {"--scale", "2"}, 2, {1280, 800}},
+                                         {"fullscreen", {"--fullscreen"}, 2, {1920, 1080}}};
     std::map<std::string, std::vector<GameRun>> games;
     std::map<std::string, std::vector<FloorRun>> floors;
     for (int i = 0; i < runs; ++i) {
@@ -339,7 +434,9 @@ int main(int argc, char** argv) {
             floors[c.name].push_back(floor_run(c, kStillS));
             const bool scale1 = std::string(c.name) == "scale 1";
             GameRun g = game_run(c, scale1, scale1 ? 2 : 1);
-            if (g.ok) games[c.name].push_back(g);
+            if (!g.ok) continue;
+            if (!g.lines_sent.empty()) g.rows_floor_cpu = rows_floor_run(c, g.lines_sent, kStillS);
+            games[c.name].push_back(g);
         }
     }
     server_stop(xvfb_pid);
@@ -351,24 +448,34 @@ int main(int argc, char** argv) {
             return 1;
         }
 
-    std::printf("bench_sdl_timing: %d runs in each configuration, sound driver %s\n", runs,
-                std::getenv("SDL_AUDIODRIVER"));
-    std::printf("  (CPU: the program's own and the X server's, in %% of one core; each ratio is to the floor\n"
-                "   program's median in the same configuration, with frames or, for a still picture, idle)\n");
+    std::printf("bench_sdl_timing: %d runs in each configuration, sound driver %s, frames through the %s\n", runs,
+                std::getenv("SDL_AUDIODRIVER"), games["scale 1"].front().present.c_str());
+    std::printf("  (CPU: the program's own, the X server's and the sound server's, in %% of one core; each ratio\n"
+                "   is to a floor program's median in the same configuration: the full-frame floor with frames\n"
+                "   or, for a still picture, idle; the changed-rows floor with the lines the game sent)\n");
     for (const Config& c : configs) {
         const auto& g = games[c.name];
         const auto& f = floors[c.name];
-        std::vector<double> idle, frames;
-        for (const auto& r : f) idle.push_back(r.idle_cpu), frames.push_back(r.frames_cpu);
+        std::vector<double> idle, frames, idle_sound, rows_floor;
+        for (const auto& r : f) idle.push_back(r.idle_cpu), frames.push_back(r.frames_cpu), idle_sound.push_back(r.idle_sound);
+        for (const auto& r : g)
+            if (!std::isnan(r.rows_floor_cpu)) rows_floor.push_back(r.rows_floor_cpu);
         const double idle_floor = spread_of(idle).median, frames_floor = spread_of(frames).median;
         const std::string n = c.name;
+        const bool scale1 = n == "scale 1";
         bench::figure_print("floor, " + n + ": CPU idle", spread_of(idle), "%", Goal::kNone, 0);
+        bench::figure_print("floor, " + n + ": sound server CPU idle (silence playing)", spread_of(idle_sound), "%",
+                            Goal::kNone, 0);
         bench::figure_print("floor, " + n + ": CPU with frames", spread_of(frames), "%", Goal::kNone, 0);
+        if (!rows_floor.empty())
+            bench::figure_print("changed-rows floor, " + n + ": CPU", spread_of(rows_floor), "%", Goal::kNone, 0);
         bench::figure_print("window, " + n + ": CPU at READY!", spread_of(each(g, [](auto& r) { return r.ready_cpu; })),
-                            "%", Goal::kNone, 0);
+                            "%", Goal::kBelow, 1.5);
+        bench::figure_print("window, " + n + ": sound server CPU at READY! (the beeper rests)",
+                            spread_of(each(g, [](auto& r) { return r.ready_sound; })), "%", Goal::kBelow, 0.3);
         bench::figure_print("window, " + n + ": CPU at READY! / idle floor",
                             spread_of(each(g, [&](auto& r) { return r.ready_cpu / idle_floor; })), "x", Goal::kBelow, 1.5);
-        if (n == "scale 1") {
+        if (scale1) {
             bench::figure_print("window, " + n + ": CPU in the opening",
                                 spread_of(each(g, [](auto& r) { return r.opening_cpu; })), "%", Goal::kNone, 0);
             bench::figure_print("window, " + n + ": CPU in the opening / idle floor",
@@ -377,9 +484,15 @@ int main(int argc, char** argv) {
         }
         bench::figure_print("window, " + n + ": CPU during attempts",
                             spread_of(each(g, [](auto& r) { return r.attempt_cpu; })), "%", Goal::kNone, 0);
-        bench::figure_print("window, " + n + ": CPU during attempts / floor",
+        bench::figure_print("window, " + n + ": CPU during attempts / full-frame floor",
                             spread_of(each(g, [&](auto& r) { return r.attempt_cpu / frames_floor; })), "x",
-                            n == "scale 1" ? Goal::kBelow : Goal::kNone, 1.5);
+                            Goal::kBelow, scale1 ? 0.5 : 0.35);
+        if (!rows_floor.empty()) {
+            const double rows_median = spread_of(rows_floor).median;
+            bench::figure_print("window, " + n + ": CPU during attempts / changed-rows floor",
+                                spread_of(each(g, [&](auto& r) { return r.attempt_cpu / rows_median; })), "x",
+                                Goal::kBelow, 1.3);
+        }
     }
     const auto& g1 = games["scale 1"];
     std::vector<double> floor_peak;
@@ -391,16 +504,18 @@ int main(int argc, char** argv) {
     std::vector<GameRun> all;
     for (const Config& c : configs) all.insert(all.end(), games[c.name].begin(), games[c.name].end());
     for (const Config& c : configs) {
-        // Without vsync (Xvfb has none); the target holds at scale 1.
+        // Without vsync (Xvfb has none); the targets hold at scale 1, the
+        // 99th percentile fullscreen too.
         const std::string n = c.name;
         const Goal goal = n == "scale 1" ? Goal::kBelow : Goal::kNone;
+        const Goal goal99 = n == "scale 1" || n == "fullscreen" ? Goal::kBelow : Goal::kNone;
         const auto& g = games[c.name];
         bench::figure_print("window, " + n + ": input event to the frame with its step, median",
                             spread_of(each(g, [](auto& r) { return bench::percentile(r.latency_ms, 50); })), "ms",
                             goal, 12);
         bench::figure_print("window, " + n + ": input event to the frame with its step, 99th percentile",
                             spread_of(each(g, [](auto& r) { return bench::percentile(r.latency_ms, 99); })), "ms",
-                            goal, 20);
+                            goal99, 20);
     }
     bench::figure_print("floor, scale 1: start to first frame",
                         spread_of(each(floors["scale 1"], [](auto& r) { return r.first_frame_ms; })), "ms",
@@ -425,6 +540,18 @@ int main(int argc, char** argv) {
                         spread_of(each(g1, [](auto& r) { return r.sound_median_ms; })), "ms", Goal::kBelow, 50);
     bench::figure_print("window, scale 1: sound delay (queue and device buffer), max",
                         spread_of(each(g1, [](auto& r) { return r.sound_max_ms; })), "ms", Goal::kBelow, 50);
+    // A sound after a rest, with the card held meanwhile, against the delay
+    // every sound had when the card was never held: the steady one.
+    std::vector<double> after_rest, steady;
+    for (const auto& r : all) {
+        after_rest.insert(after_rest.end(), r.after_rest_ms.begin(), r.after_rest_ms.end());
+        if (!std::isnan(r.steady_delay_ms)) steady.push_back(r.steady_delay_ms);
+    }
+    const Spread steady_spread = spread_of(steady);
+    bench::figure_print("window: sound delay once steady, median of each run", steady_spread, "ms", Goal::kNone, 0);
+    if (!after_rest.empty())
+        bench::figure_print("window: first sample after a rest, delay (" + std::to_string(after_rest.size()) + " rests)",
+                            spread_of(after_rest), "ms", Goal::kBelow, steady_spread.median);
     bench::figure_print("window, scale 1: sound card starved (level held)",
                         spread_of(each(g1, [](auto& r) { return r.starved_ms; })), "ms", Goal::kBelow, 0.5);
     return 0;

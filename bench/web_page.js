@@ -182,7 +182,7 @@ async function retraceSpan(page, what) {
     for (let r = a; r <= b; ++r) {
       const at = r % s.retraceTimes.length;
       times.push(s.retraceTimes[at]);
-      rows.push([s.retraceRows[2 * at], s.retraceRows[2 * at + 1]]);
+      rows.push([s.retraceRows[2 * at], s.retraceRows[2 * at + 1], s.retraceSounding[at]]);
     }
     return { times, rows, shown: { width: s.shownWidth, height: s.shownHeight } };
   }, from + 1, to);

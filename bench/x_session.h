@@ -3,9 +3,11 @@
 // window host writes on request (--timing-log).
 #pragma once
 
+#include <dirent.h>
 #include <signal.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -99,7 +101,7 @@ inline pid_t start_pulseaudio(const fs::path& folder) {
 // The private X server: its process, or -1 when it cannot start.
 inline pid_t start_xvfb() {
     std::string why;
-    if (!x_server().start(1600, 1200, why)) return -1;
+    if (!x_server().start(1920, 1080, why)) return -1;
     display = x_server().display_env().substr(std::string("DISPLAY=").size());
     return x_server().pid();
 }
@@ -124,6 +126,23 @@ inline void game_copy(const fs::path& program, const fs::path& folder) {
         if (fs::exists(program.parent_path() / data)) fs::copy_file(program.parent_path() / data, folder / data);
 }
 
+// CPU time of every thread of a process so far, in ns (the scheduler's own
+// count: finer than the clock ticks of /proc/PID/stat).
+inline long long task_cpu_ns(pid_t pid) {
+    long long sum = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (dirent* e = readdir(dir)) {
+            if (e->d_name[0] == '.') continue;
+            std::ifstream in(tasks + "/" + e->d_name + "/schedstat");
+            long long ns = 0;
+            if (in >> ns) sum += ns;
+        }
+        closedir(dir);
+    }
+    return sum;
+}
+
 struct Row {
     long long retrace, virt, due, wall;
     int presented;
@@ -134,6 +153,18 @@ struct Row {
 
 struct TimingLog {
     std::vector<Row> rows;
+    // The screen's lines sent alone, by retrace: "FIRST COUNT ..." (the
+    // window surface's frames).
+    std::vector<std::pair<long long, std::string>> lines_sent;
+    // The card let go after a rest: retrace, wall, the queue's position of
+    // the next sound's first sample.
+    struct Resume {
+        long long retrace, wall;
+        unsigned long long from;
+    };
+    std::vector<Resume> resumes;
+    std::vector<long long> holds;  // the retraces at which the card was held
+    std::string present;  // how frames reach the display
     std::vector<std::pair<long long, long long>> inputs;  // retrace, wall of the press
     long long window_open = 0;
     int device_frames = 0;
@@ -148,6 +179,24 @@ inline TimingLog log_read(const fs::path& path) {
         words >> word;
         if (word == "window-open") words >> log.window_open;
         if (word == "audio-device") words >> log.device_frames;
+        if (word == "present") std::getline(words >> std::ws, log.present);
+        if (word == "rows") {
+            long long retrace = 0;
+            words >> retrace;
+            std::string rest;
+            std::getline(words >> std::ws, rest);
+            log.lines_sent.push_back({retrace, rest});
+        }
+        if (word == "audio-hold") {
+            long long retrace = 0;
+            words >> retrace;
+            log.holds.push_back(retrace);
+        }
+        if (word == "audio-resume") {
+            TimingLog::Resume r{};
+            words >> r.retrace >> r.wall >> r.from;
+            log.resumes.push_back(r);
+        }
         if (word == "input") {
             long long retrace = 0, wall = 0;
             words >> retrace >> wall;
@@ -183,12 +232,23 @@ inline std::size_t steady_from(const TimingLog& log) {
 // buffer, in ms. The log gives the queue at its low point, just before a
 // retrace's sound is added; between two such points it falls evenly from
 // the high point (low + the sound added) to the next low point, so it is
-// sampled at eight even steps across each retrace.
+// sampled at eight even steps across each retrace. While the card is held
+// (in the beeper's rests) no sound waits in it: those retraces are left out.
 inline std::vector<double> sound_delay_ms(const TimingLog& log, std::size_t from, std::size_t to) {
     const double device_ms = log.device_frames / 48.0;
+    std::vector<std::pair<long long, long long>> held;  // [hold, resume)
+    for (const long long h : log.holds) {
+        long long until = 1LL << 62;
+        for (const auto& r : log.resumes)
+            if (r.retrace > h) until = std::min(until, r.retrace);
+        held.push_back({h, until});
+    }
     std::vector<double> depth_ms;
     for (std::size_t i = from; i + 1 < to; ++i) {
         const Row& r = log.rows[i];
+        if (std::any_of(held.begin(), held.end(),
+                        [&](const auto& h) { return r.retrace >= h.first && r.retrace < h.second; }))
+            continue;
         const Row& next = log.rows[i + 1];
         const double low_next = double(next.written - next.consumed) / 48.0;
         const double high = double(next.written - r.consumed) / 48.0;

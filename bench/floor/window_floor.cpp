@@ -1,16 +1,26 @@
-// The floor the window host is measured against: the least a program can do
-// that shows a 640x400 picture at 56.42 Hz in a window, through the renderer
-// the host would choose, with a sound card playing (silence).
+// The floors the window host is measured against: the least a program can
+// do that shows a 640x400 picture at 56.42 Hz in a window, with a sound card
+// playing (silence).
 //
-//   window_floor [--scale N] [--fullscreen] [--idle] [--mute] [--log FILE] SECONDS
+//   window_floor [--scale N] [--fullscreen] [--idle] [--mute] [--log FILE]
+//                [--rows FILE] [--held | --paused] SECONDS
 //
 // Each retrace it wakes on time and takes the window's events; without
-// --idle it also uploads a new picture whole and presents it (the cost of
-// a frame that changes everywhere), with --idle it shows nothing new (a
-// still picture, as the game at "READY!"). It prints nothing; the benchmark
-// reads its CPU time from /proc. --log writes, for each frame shown, the
-// monotonic time in ns when its present returned: the frame intervals the
-// machine itself allows.
+// --idle it also shows a new picture: whole, through the renderer the host
+// would choose when it has a graphics card (the full-frame floor: a frame
+// that changes everywhere); with --rows, only the screen lines that FILE
+// gives for that retrace (a line per retrace, taken in turn, again from the
+// top at its end: 1, or 0 where the host held its sound card, then FIRST
+// COUNT pairs), scaled into the window surface and sent alone, as the host
+// does without a graphics card, its sound card held where the host's was
+// (the changed-rows floor). With --idle it shows nothing new (a still picture, as the game at
+// "READY!"). --fullscreen covers the screen the way the host does, also
+// without a window manager. --held holds the sound card's callback once it
+// has played (the host's way of resting), --paused pauses it with SDL
+// (which goes on giving the card silence). It prints nothing; the benchmark reads its CPU
+// time from /proc. --log writes, for each frame shown, the monotonic time
+// in ns when its present returned: the frame intervals the machine itself
+// allows.
 #include <SDL.h>
 #include <time.h>
 
@@ -19,10 +29,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/sdl/bare_x11.h"
 #include "host/sdl/renderer.h"
+#include "host/sdl/window_surface.h"
 
 namespace {
 
@@ -38,20 +52,85 @@ long long now_ns() {
 
 void SDLCALL silence(void*, Uint8* stream, int len) { std::memset(stream, 0, static_cast<std::size_t>(len)); }
 
+// Each retrace's runs of lines, (first, count) pairs, and whether the
+// host's sound card played then.
+struct Retrace {
+    bool sounding = true;
+    std::vector<std::pair<int, int>> runs;
+};
+
+std::vector<Retrace> rows_read(const char* path) {
+    std::vector<Retrace> all;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        Retrace r;
+        int sounding = 1;
+        words >> sounding;
+        r.sounding = sounding != 0;
+        for (int first = 0, count = 0; words >> first >> count;)
+            if (first >= 0 && count > 0 && first + count <= kH) r.runs.push_back({first, count});
+        all.push_back(r);
+    }
+    return all;
+}
+
+// The changed-rows floor's frames: the window surface, as the host has it.
+struct SurfaceFrames {
+    SDL_Window* window = nullptr;
+    std::vector<std::uint32_t> picture = std::vector<std::uint32_t>(std::size_t(kW) * kH, 0x202020);
+    std::vector<std::uint32_t> scratch;
+    std::vector<SDL_Rect> rects;
+    int w = 0, h = 0;
+    host::Rect screen;
+    SDL_Surface* surface = nullptr;
+
+    void layout() {
+        int nw = 0, nh = 0;
+        SDL_GetWindowSize(window, &nw, &nh);
+        if (surface && nw == w && nh == h) return;
+        w = nw, h = nh;
+        screen = host::screen_rect(w, h);
+        surface = SDL_GetWindowSurface(window);
+        if (!surface) return;
+        host::sdl::surface_paint_all(surface, screen, picture.data(), scratch);
+        SDL_UpdateWindowSurface(window);
+    }
+    void show(const std::vector<std::pair<int, int>>& runs, std::uint32_t colour) {
+        layout();
+        if (!surface) return;
+        rects.clear();
+        for (const auto& [first, count] : runs) {
+            std::fill(picture.begin() + std::size_t(first) * kW, picture.begin() + std::size_t(first + count) * kW,
+                      colour);
+            const SDL_Rect r = host::sdl::surface_paint_rows(surface, screen, picture.data(), first, count, scratch);
+            if (r.w > 0) rects.push_back(r);
+        }
+        if (!rects.empty() && SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size())) != 0) {
+            surface = nullptr;
+            layout();
+        }
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int scale = 1;
-    bool fullscreen = false, idle = false, mute = false;
+    bool fullscreen = false, idle = false, mute = false, hold = false, pause = false;
     double seconds = 5;
     std::FILE* log = nullptr;
+    const char* rows = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--scale" && i + 1 < argc) scale = std::atoi(argv[++i]);
         else if (a == "--fullscreen") fullscreen = true;
         else if (a == "--idle") idle = true;
         else if (a == "--mute") mute = true;
+        else if (a == "--held") hold = true;
+        else if (a == "--paused") pause = true;
         else if (a == "--log" && i + 1 < argc) log = std::fopen(argv[++i], "w");
+        else if (a == "--rows" && i + 1 < argc) rows = argv[++i];
         else seconds = std::atof(argv[i]);
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
@@ -63,14 +142,45 @@ int main(int argc, char** argv) {
     SDL_DisplayMode mode{};
     const bool vsync =
         SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 && mode.refresh_rate >= 57;
-    SDL_Renderer* renderer = host::sdl::renderer_open(window, vsync);
-    if (!renderer) return 1;
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
-    if (!texture) return 1;
+    if (fullscreen && host::sdl::bare_x11(window)) {
+        SDL_Rect bounds{};
+        SDL_GetDisplayBounds(0, &bounds);
+        host::sdl::bare_x11_follow(window, SDL_Rect{(bounds.w - kW * scale) / 2, (bounds.h - kH * scale) / 2,
+                                                    kW * scale, kH * scale});
+    }
+    const auto runs = rows ? rows_read(rows) : std::vector<Retrace>{};
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    SurfaceFrames surface;
+    surface.window = window;
+    if (rows) {
+        host::sdl::window_surface_direct();
+        surface.layout();
+        if (!surface.surface) return 1;
+    } else {
+        renderer = host::sdl::renderer_open(window, vsync);
+        if (!renderer) return 1;
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
+        if (!texture) return 1;
+    }
 
     std::vector<std::uint32_t> picture(std::size_t(kW) * kH);
+    std::size_t next_runs = 0;
+    SDL_AudioDeviceID device = 0;
+    bool held = false;
     const auto show = [&](std::uint32_t colour) {
+        if (rows) {
+            if (runs.empty()) return;
+            const Retrace& r = runs[next_runs++ % runs.size()];
+            if (device && held == r.sounding) {
+                if (r.sounding) SDL_UnlockAudioDevice(device);
+                else SDL_LockAudioDevice(device);
+                held = !r.sounding;
+            }
+            surface.show(r.runs, colour);
+            if (log) std::fprintf(log, "%lld\n", now_ns());
+            return;
+        }
         for (auto& p : picture) p = colour;
         SDL_UpdateTexture(texture, nullptr, picture.data(), kW * 4);
         int w = 0, h = 0;
@@ -85,7 +195,6 @@ int main(int argc, char** argv) {
     };
     show(0x202020);
     // The sound card after the first frame, as the game opens it.
-    SDL_AudioDeviceID device = 0;
     if (!mute && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec want{};
         want.freq = 48'000;
@@ -95,6 +204,12 @@ int main(int argc, char** argv) {
         want.callback = silence;
         device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
         if (device) SDL_PauseAudioDevice(device, 0);
+    }
+    if (device && (hold || pause)) {
+        SDL_Delay(1000);
+        if (pause) SDL_PauseAudioDevice(device, 1);
+        if (hold) SDL_LockAudioDevice(device);
+        held = hold;
     }
 
     const long long start = now_ns();
@@ -108,9 +223,10 @@ int main(int argc, char** argv) {
         if (!idle) show(static_cast<std::uint32_t>(n * 0x010203) & 0xFFFFFF);
     }
     if (log) std::fclose(log);
+    if (held) SDL_UnlockAudioDevice(device);
     if (device) SDL_CloseAudioDevice(device);
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
     return 0;

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
+#include <vector>
 
 #include "media/png_file.h"
 #include "run_hosts.h"
@@ -230,6 +232,78 @@ TEST_F(Window, SoundReachesTheCardWhileTheButtonIsHeld) {
     ASSERT_GT(periods.size(), 100u);
     std::sort(periods.begin(), periods.end());
     EXPECT_NEAR(48000.0 / periods[periods.size() / 2], 1228.8, 1228.8 * 0.02);
+}
+
+// In a rest of the beeper the card is given nothing (not even silence);
+// the next sound reaches it whole, as the WAV file has it.
+TEST_F(Window, TheCardRestsInSilenceAndGetsTheNextSoundWhole) {
+    const TestFolder folder("sdl-rest");
+    auto e = env();
+    e.push_back("SDL_AUDIODRIVER=disk");
+    e.push_back("SDL_DISKAUDIOFILE=" + (folder / "card.raw").string());
+    Running child(host_launch({"--wav", "heard.wav", "frames.log"}, folder, e));
+    ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
+    ASSERT_TRUE(take_mouse());
+    pause(2500);
+    const auto card_size = [&] { return std::filesystem::file_size(folder / "card.raw"); };
+    const auto resting = card_size();
+    pause(700);
+    EXPECT_EQ(card_size(), resting) << "the card was given sound in a rest";
+    server_->run({"xdotool", "mousedown", "1"});
+    pause(500);
+    server_->run({"xdotool", "mouseup", "1"});
+    pause(400);
+    server_->run({"xdotool", "key", "Escape"});
+    ASSERT_EQ(child.wait().status, 0) << child.err();
+
+    const std::string raw = read_file(folder / "card.raw");
+    std::vector<float> card(raw.size() / 4);
+    std::memcpy(card.data(), raw.data(), card.size() * 4);
+    const std::string wav = read_file(folder / "heard.wav");
+    std::vector<float> heard;
+    for (std::size_t i = 44; i + 1 < wav.size(); i += 2)
+        heard.push_back(float(static_cast<std::int16_t>(static_cast<unsigned char>(wav[i]) |
+                                                         static_cast<unsigned char>(wav[i + 1]) << 8)) / 32768.0f);
+    // The tone from its first loud sample to its last (loud for each: a
+    // quarter of its peak, as the card plays at the player's volume).
+    const auto tone = [](const std::vector<float>& pcm) {
+        float peak = 0;
+        for (const float v : pcm) peak = std::max(peak, std::fabs(v));
+        std::size_t first = pcm.size(), last = 0;
+        for (std::size_t i = 0; i < pcm.size(); ++i)
+            if (std::fabs(pcm[i]) > peak / 4) first = std::min(first, i), last = i;
+        return std::make_tuple(first, last, peak);
+    };
+    const auto [card_first, card_last, card_peak] = tone(card);
+    const auto [wav_first, wav_last, wav_peak] = tone(heard);
+    ASSERT_GT(card_peak, 0.05f);
+    ASSERT_GT(wav_peak, 0.05f);
+    ASSERT_LT(card_first, card_last) << "no tone reached the card";
+    ASSERT_GT(wav_first, 16u);
+    ASSERT_LT(wav_first + 512, wav_last);
+    // Its start as the file has it: from the first loud sample on, the same
+    // sign and the same half periods (the card's stream is resampled to
+    // match its clock, which moves an edge by a fraction of a sample): not
+    // cut short, no level held in it.
+    const auto half_periods = [](const std::vector<float>& pcm, std::size_t from) {
+        std::vector<long> at{long(from)};
+        for (std::size_t i = from + 1; i < pcm.size() && at.size() < 6; ++i)
+            if ((pcm[i - 1] < 0) != (pcm[i] < 0)) at.push_back(long(i));
+        std::vector<long> lengths;
+        for (std::size_t k = 1; k < at.size(); ++k) lengths.push_back(at[k] - at[k - 1]);
+        return lengths;
+    };
+    EXPECT_EQ(card[card_first] < 0, heard[wav_first] < 0);
+    const auto card_halves = half_periods(card, card_first), wav_halves = half_periods(heard, wav_first);
+    ASSERT_EQ(card_halves.size(), wav_halves.size());
+    for (std::size_t k = 0; k < wav_halves.size(); ++k)
+        EXPECT_NEAR(card_halves[k], wav_halves[k], 2) << "half period " << k << " of the sound's start";
+    // (A card that falls behind, as on a busy machine, has its queue cut
+    // back: the tone may reach it a little shorter, not much.)
+    EXPECT_GT(double(card_last - card_first), 0.75 * double(wav_last - wav_first));
+    // Before it, only rest: the card did not play the rest that the file
+    // has twice over (it was held for it).
+    EXPECT_LT(card_first, wav_first) << "the card played the whole rest";
 }
 
 TEST_F(Window, MuteLeavesTheCardAloneAndTheWavStillRecords) {

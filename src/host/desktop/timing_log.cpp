@@ -17,7 +17,8 @@ void TimingLog::start(std::int64_t wall_ns, std::uint32_t timer_hz) {
                  "#  beeper's rest (queued: samples written so far), and let go with the sound that\n"
                  "#  ends it queued (from: the queue's position of its first sample)\n"
                  "# present surface | present renderer NAME: how frames reach the display (surface:\n"
-                 "#  only the changed rows, written into the window's own pixels)\n",
+                 "#  only the changed rows, written into the window's own pixels)\n"
+                 "# rows N FIRST COUNT...: the screen's lines sent alone with the frame of retrace N\n",
                  static_cast<long long>(wall_ns), timer_hz);
 }
 
@@ -47,6 +48,13 @@ void TimingLog::audio_hold(bool hold, std::uint64_t retrace, std::int64_t wall_n
         std::fprintf(file_, "audio-%s %llu %lld %llu\n", hold ? "hold" : "resume",
                      static_cast<unsigned long long>(retrace), static_cast<long long>(wall_ns),
                      static_cast<unsigned long long>(queued));
+}
+
+void TimingLog::rows(std::uint64_t retrace, const std::vector<std::pair<int, int>>& runs) {
+    if (!file_) return;
+    std::fprintf(file_, "rows %llu", static_cast<unsigned long long>(retrace));
+    for (const auto& [first, count] : runs) std::fprintf(file_, " %d %d", first, count);
+    std::fputc('\n', file_);
 }
 
 void TimingLog::present(const char* way, const char* name) {

@@ -13,6 +13,8 @@
 //   audio-device FRAMES RATE   the sound card's own buffer
 //   present surface | present renderer NAME   how frames reach the display
 //       (surface: only the changed rows, written into the window's own pixels)
+//   rows N FIRST COUNT...   the screen's lines sent alone with the frame of
+//       retrace N (the surface's frames), as runs of lines
 //   audio-hold N WALL QUEUED | audio-resume N WALL FROM   the card held in the
 //       beeper's rest (QUEUED: samples written so far), and let go with the
 //       sound that ends it queued (FROM: the queue's position of its first sample)
@@ -22,6 +24,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace host {
 
@@ -52,6 +56,8 @@ public:
     void audio_hold(bool hold, std::uint64_t retrace, std::int64_t wall_ns, std::uint64_t queued);
     // "surface", or "renderer" and the renderer's name.
     void present(const char* way, const char* name = nullptr);
+    // The runs of lines (first, count) sent with the frame of `retrace`.
+    void rows(std::uint64_t retrace, const std::vector<std::pair<int, int>>& runs);
     // "window-open", "window-close" or "end", at `wall_ns`.
     void moment(const char* what, std::int64_t wall_ns);
 

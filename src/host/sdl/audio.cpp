@@ -108,17 +108,23 @@ void SdlHost::audio_produce(machine::Clocks until) {
     AudioQueue* queue = audio_.feed.queue();
     const bool rest = queue && at_rest(made);
     if (audio_.held && rest) return;
-    // Queued before the card is let go: it finds the sound there at once.
-    if (audio_.held) rest_settle();
-    const std::uint64_t sound_from = queue ? queue->written() : 0;
-    if (audio_.card_gain == 1.0f) {
-        audio_.feed.feed(made);
-    } else {
+    const std::vector<float>* out = &made;
+    if (audio_.card_gain != 1.0f) {
         audio_.for_card = made;
         volume_apply(audio_.for_card, audio_.card_gain);
-        audio_.feed.feed(audio_.for_card);
+        out = &audio_.for_card;
     }
-    audio_hold(false, sound_from);
+    if (audio_.held) {
+        // Queued before the card is let go, behind its cushion: it finds
+        // the sound there at once. (Not through the feed, which would take
+        // the cushion for a card that fell behind and cut the sound's start.)
+        rest_settle();
+        const std::uint64_t from = queue->written();
+        queue->write(out->data(), out->size());
+        audio_hold(false, from);
+    } else {
+        audio_.feed.feed(*out);
+    }
     if (!queue || made.empty()) return;
     audio_.rest_retraces = rest ? audio_.rest_retraces + 1 : 0;
     if (!rest) audio_.sound_end = queue->written();
@@ -133,12 +139,11 @@ void SdlHost::audio_produce(machine::Clocks until) {
 // is held meanwhile, so this thread may read.)
 void SdlHost::rest_settle() {
     AudioQueue* q = audio_.feed.queue();
-    if (!q) return;
     const std::size_t keep = SoundFeed::kCushion + 2 * kDeviceFrames;
     const std::size_t depth = q->depth();
-    audio_.for_card.assign(depth > keep ? depth - keep : keep - depth, 0.0f);
-    if (depth > keep) q->read(audio_.for_card.data(), audio_.for_card.size());
-    else q->write(audio_.for_card.data(), audio_.for_card.size());
+    audio_.rest.assign(depth > keep ? depth - keep : keep - depth, 0.0f);
+    if (depth > keep) q->read(audio_.rest.data(), audio_.rest.size());
+    else q->write(audio_.rest.data(), audio_.rest.size());
 }
 
 void SdlHost::audio_hold(bool hold, std::uint64_t queued) {

@@ -6,8 +6,10 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/real_time/layout.h"
@@ -40,6 +42,7 @@ struct Window {
     SDL_Texture* texture = nullptr;
     SDL_Surface* surface = nullptr;
     std::vector<SDL_Rect> changed;        // what of `surface` is new since the last present
+    std::vector<std::pair<int, int>> runs_sent;  // those as the screen's lines, for the timing log
     std::vector<std::uint32_t> scratch;  // rows on their way to a surface of another format
     // --scale fit: the screen at a whole scale, drawn smoothly to its size.
     SDL_Texture* prescaled = nullptr;
@@ -75,6 +78,7 @@ struct Audio {
     bool held = false;
     std::uint64_t sound_end = 0;  // the queue's position just past the last sound
     int rest_retraces = 0;        // retraces of rest since that sound
+    std::vector<float> rest;      // rest samples on their way in or out of the queue
 };
 
 // The window's side of the input: how its mouse motion becomes counts.
@@ -107,6 +111,7 @@ private:
     // Lays the screen out for the drawable's real size, when it changed.
     void window_layout(bool force = false);
     void window_present_path(bool vsync);
+    void rows_log();
     void window_toggle_fullscreen();
     void window_title();
     // A note in the title for a few seconds (where a screenshot went); the

@@ -222,6 +222,7 @@ bool SdlHost::window_present() {
             window_layout(true);
             SDL_UpdateWindowSurface(win_.window);
         }
+        if (timing_.kept() && !all && any) rows_log();
         win_.changed.clear();
         win_.needs_present = false;
         return any;
@@ -243,6 +244,14 @@ bool SdlHost::window_present() {
     SDL_RenderPresent(win_.renderer);
     win_.needs_present = false;
     return true;
+}
+
+// The screen's lines sent alone, for the benchmark's changed-rows floor.
+void SdlHost::rows_log() {
+    const int scale = std::max(1, win_.screen.w / kW);
+    win_.runs_sent.clear();
+    for (const SDL_Rect& r : win_.changed) win_.runs_sent.push_back({(r.y - win_.screen.y) / scale, r.h / scale});
+    timing_.rows(machine::retraces() + 1, win_.runs_sent);
 }
 
 int SdlHost::window_scale_choose() {

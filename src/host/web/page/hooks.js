@@ -9,6 +9,8 @@ export function hooksInstall({ play }) {
   // retrace number.
   state.retraceTimes = new Float64Array(8192);
   state.retraceRows = new Int16Array(2 * 8192);
+  // And whether the page's sound was playing then (0: resting, no sound sent).
+  state.retraceSounding = new Uint8Array(8192);
 
   // Who waits for a retrace: resolved at that retrace, without a timer or
   // an animation frame of their own.
@@ -41,6 +43,7 @@ export function hooksInstall({ play }) {
     state.retraceTimes[at] = performance.now();
     state.retraceRows[2 * at] = presented ? first : 0;
     state.retraceRows[2 * at + 1] = presented ? end : 0;
+    state.retraceSounding[at] = sound.resting ? 0 : 1;
     if (presented) textsWatch();
     retraceWaitersWake();
   };

@@ -3,7 +3,7 @@
 # be one named in cmake/file_scope_state.txt: each layer keeps its state in
 # its named structs, so a new object at file scope fails here until it is
 # folded into one (or named there, with the reason it cannot be).
-#   cmake -DNM=nm -DLIBS="a.a|b.a" -DALLOWED=file -P file_scope_state.cmake
+#   cmake -DNM=nm -DCXXFILT=c++filt -DLIBS="a.a|b.a" -DALLOWED=file -P file_scope_state.cmake
 string(REPLACE "|" ";" libs "${LIBS}")
 file(STRINGS ${ALLOWED} allowed_lines)
 set(allowed)
@@ -15,9 +15,12 @@ foreach(line ${allowed_lines})
   endif()
 endforeach()
 
-set(found)
+# Names as the compiler left them, without the ".N" of a part of an object
+# split up by the optimiser, then read back in C++ by c++filt.
+set(mangled)
+set(owners)
 foreach(lib ${libs})
-  execute_process(COMMAND ${NM} -C --format=sysv --defined-only ${lib}
+  execute_process(COMMAND ${NM} --format=sysv --defined-only ${lib}
                   OUTPUT_VARIABLE out ERROR_QUIET RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${NM} could not read ${lib}")
@@ -37,12 +40,37 @@ foreach(lib ${libs})
       continue()
     endif()
     string(STRIP "${name}" name)
+    string(REGEX REPLACE "\\.[0-9]+$" "" name "${name}")
+    list(APPEND mangled "${name}")
+    list(APPEND owners "${lib_name}")
+  endforeach()
+endforeach()
+
+set(found)
+set(names)
+if(mangled)
+  execute_process(COMMAND ${CXXFILT} ${mangled} OUTPUT_VARIABLE demangled RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${CXXFILT} could not read the names")
+  endif()
+  string(REPLACE ";" "," demangled "${demangled}")
+  string(REGEX REPLACE "\n$" "" demangled "${demangled}")
+  string(REPLACE "\n" ";" names "${demangled}")
+endif()
+list(LENGTH names count)
+if(count GREATER 0)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    list(GET names ${i} name)
+    list(GET owners ${i} lib_name)
     # What the compiler keeps for itself.
-    if(name MATCHES "^(guard variable for |DW\\.ref\\.|std::__ioinit|__)")
+    if(name MATCHES "^(guard variable for |DW\\.ref\\.|std::__ioinit|__|\\.)")
       continue()
     endif()
-    # A function's parameters and the anonymous namespaces say nothing here.
+    # A function's parameters, ABI tags and the anonymous namespaces say
+    # nothing here.
     string(REPLACE "(anonymous namespace)::" "" name "${name}")
+    string(REGEX REPLACE "\\[abi:[a-z0-9]+\\]" "" name "${name}")
     set(before "")
     while(NOT before STREQUAL name)
       set(before "${name}")
@@ -54,7 +82,7 @@ foreach(lib ${libs})
       list(APPEND found "${lib_name} ${name}")
     endif()
   endforeach()
-endforeach()
+endif()
 if(found)
   list(REMOVE_DUPLICATES found)
   list(JOIN found "\n  " shown)

@@ -18,6 +18,28 @@ void PendingInput::shift(ShiftKey key, bool down) {
     if (down && mode_ == Mode::kTaps) shift_pressed_ = true;
 }
 
+bool script_line_input(const ScriptLine& line, std::size_t& path_at, PendingInput& input) {
+    switch (line.command) {
+    case Command::kMove: input.motion(static_cast<int>(line.number), static_cast<int>(line.number2)); break;
+    case Command::kPath:
+        if (path_at < line.path.size()) {
+            const auto [dx, dy] = line.path[path_at++];
+            input.motion(dx, dy);
+            return false;
+        }
+        path_at = 0;
+        break;
+    case Command::kPress:
+    case Command::kRelease:
+        input.button(static_cast<std::uint8_t>(line.number), line.command == Command::kPress);
+        break;
+    case Command::kKey: input.key(static_cast<std::uint16_t>(line.number)); break;
+    case Command::kShift: input.shift(ShiftKey::kLeft, line.number != 0); break;
+    default: break;
+    }
+    return true;
+}
+
 void PendingInput::deliver(std::uint64_t number, bool quit, InputRecorder* recorder) {
     RetraceInput in;
     in.dx = dx_;

@@ -9,6 +9,7 @@
 // before one wait cancel out). No platform here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -70,5 +71,11 @@ private:
     std::vector<std::uint16_t> keys_;
     std::vector<Capture> captures_;  // taken since the last retrace
 };
+
+// Gives `input` what a script's input line gives (move, path, press,
+// release, key, shift; any other line gives nothing). True when the line is
+// done; false while a path has items left, one a retrace, `path_at` the
+// next (back to 0 once it is done).
+bool script_line_input(const ScriptLine& line, std::size_t& path_at, PendingInput& input);
 
 }  // namespace host

@@ -111,23 +111,13 @@ private:
                 waiting_ = false;
                 break;
             case Command::kMove:
-                input_.motion(static_cast<int>(line.number), static_cast<int>(line.number2));
-                break;
             case Command::kPath:
-                // One item a retrace; past the last, the next line runs.
-                if (path_at_ < line.path.size()) {
-                    const auto [dx, dy] = line.path[path_at_++];
-                    input_.motion(dx, dy);
-                    return;
-                }
-                path_at_ = 0;
-                break;
             case Command::kPress:
             case Command::kRelease:
-                input_.button(static_cast<std::uint8_t>(line.number), line.command == Command::kPress);
+            case Command::kKey:
+            case Command::kShift:
+                if (!script_line_input(line, path_at_, input_)) return;
                 break;
-            case Command::kKey: input_.key(static_cast<std::uint16_t>(line.number)); break;
-            case Command::kShift: input_.shift(ShiftKey::kLeft, line.number != 0); break;
             case Command::kScreenshot: {
                 std::FILE* file = output_stdio(output_open(line));
                 std::string error;

@@ -27,22 +27,13 @@ bool RunPlayer::before_retrace() {
             if (line.command == Command::kWaitText) over_ = true;
             break;
         case Command::kMove:
-            input_.motion(static_cast<int>(line.number), static_cast<int>(line.number2));
-            break;
         case Command::kPath:
-            if (path_at_ < line.path.size()) {
-                const auto [dx, dy] = line.path[path_at_++];
-                input_.motion(dx, dy);
-                return delivered();
-            }
-            path_at_ = 0;
-            break;
         case Command::kPress:
         case Command::kRelease:
-            input_.button(static_cast<std::uint8_t>(line.number), line.command == Command::kPress);
+        case Command::kKey:
+        case Command::kShift:
+            if (!script_line_input(line, path_at_, input_)) return delivered();
             break;
-        case Command::kKey: input_.key(static_cast<std::uint16_t>(line.number)); break;
-        case Command::kShift: input_.shift(ShiftKey::kLeft, line.number != 0); break;
         case Command::kQuit: quit_ = true; break;
         default: break;  // what writes files is not in a run
         }

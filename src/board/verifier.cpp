@@ -18,10 +18,27 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A board built with AddressSanitizer runs a game built with it too, and that
+// reserves terabytes of address space for its shadow as it starts: a cap on
+// the address space would stop every verifier before its first line. There
+// the sanitizer's own limit on resident memory stands in for the cap.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // What the child needs, all worked out before it starts: it shares the
 // board's memory until its exec, so it makes system calls only.
 struct ChildSetup {
     char* const* argv;
+    char* const* environment;
     int in, out, err, report;
     rlim_t cpu_seconds, memory_bytes;
 };
@@ -49,14 +66,11 @@ int become_verifier(void* argument) {
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     set_limit(RLIMIT_CPU, setup.cpu_seconds);
-    set_limit(RLIMIT_AS, setup.memory_bytes);
+    if (!kAddressSanitizer) set_limit(RLIMIT_AS, setup.memory_bytes);
     set_limit(RLIMIT_FSIZE, 0);
     set_limit(RLIMIT_CORE, 0);
     set_limit(RLIMIT_NOFILE, 32);
-    static char* const kEnvironment[] = {const_cast<char*>("PATH=/usr/bin:/bin"),
-                                         const_cast<char*>("HOME=/nonexistent"), const_cast<char*>("LC_ALL=C"),
-                                         nullptr};
-    execve(setup.argv[0], setup.argv, kEnvironment);
+    execve(setup.argv[0], setup.argv, setup.environment);
     int error = errno;
     ssize_t ignored = write(3, &error, sizeof error);
     (void)ignored;
@@ -152,13 +166,21 @@ ChildResult Verifier::run_child(const std::string& input) {
     std::vector<char*> argv;
     for (auto& part : command_) argv.push_back(part.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=/nonexistent", "LC_ALL=C"};
+    // Under the sanitizer a fault ends the child by its signal, as it would
+    // without: an exit status of its own would read as the game's.
+    if (kAddressSanitizer)
+        environment.push_back("ASAN_OPTIONS=abort_on_error=1:handle_segv=0:hard_rss_limit_mb=" +
+                              std::to_string(limits_.memory_bytes >> 20));
+    std::vector<char*> envp;
+    for (auto& part : environment) envp.push_back(part.data());
+    envp.push_back(nullptr);
     int in[2], out[2], err[2], report[2];
     ChildResult result;
     if (!open_pipe(in) || !open_pipe(out) || !open_pipe(err) || !open_pipe(report)) return result;
     auto start = Clock::now();
-    ChildSetup setup{
-        argv.data(),         in[0], out[1], err[1], report[1], static_cast<rlim_t>(std::ceil(limits_.cpu_seconds)),
-        limits_.memory_bytes};
+    ChildSetup setup{argv.data(), envp.data(), in[0],   out[1], err[1], report[1],
+                     static_cast<rlim_t>(std::ceil(limits_.cpu_seconds)), limits_.memory_bytes};
     pid_t pid = start_verifier(setup);
     for (int fd : {in[0], out[1], err[1], report[1]}) close(fd);
     if (pid < 0) {

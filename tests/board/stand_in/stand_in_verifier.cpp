@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -38,8 +39,15 @@ int main(int argc, char** argv) {
         else if (word == "spin") {
             static volatile unsigned long sink = 0;
             for (;;) sink = sink + 1;
-        } else if (word == "hog")
-            for (;;) new char[1 << 20]{1};
+        } else if (word == "hog") {
+            // Each block is written and escapes to the compiler, so no
+            // compiler may leave the allocations out (clang would).
+            for (;;) {
+                char* block = new char[1 << 20];
+                std::memset(block, 1, 1 << 20);
+                asm volatile("" : : "r"(block) : "memory");
+            }
+        }
         else if (word == "chatter")
             for (;;) std::cout << "chatter chatter chatter chatter\n";
         else if (word == "crash") std::raise(SIGSEGV);

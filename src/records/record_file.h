@@ -38,8 +38,8 @@ bool record_file_settle(const std::function<bool()>& stop);
 // what another copy of the game stored in the record file meanwhile, the
 // better of each as a save keeps them (record_table_merge). True when the
 // table changed; a file that cannot be read changes nothing, and says
-// nothing (the save says it). Not while a run is replayed, nor where the
-// host says not to (records_place_take_others).
+// nothing (the save says it). Not while a run is replayed, nor before the
+// file was read, nor where the host says not to (records_place_take_others).
 bool record_file_refresh();
 // For the shutdown: when the loading ended before the record file was read,
 // reads it now and keeps the better records of the file and of this run, so

@@ -174,7 +174,10 @@ void record_file_read() {
 
 bool record_file_refresh() {
     const std::string& file = records_place_file();
-    if (replay.on || !records_place_takes_others() || file.empty() || !records.unreadable.empty()) return false;
+    // Records the loading never read stay out of the game until the shutdown.
+    if (replay.on || !records_place_takes_others() || file.empty() || !records.record_file_was_read ||
+        !records.unreadable.empty())
+        return false;
     std::string text, why;
     record_io::ReadResult got;
     {

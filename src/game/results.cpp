@@ -29,6 +29,17 @@ void best_lap_put(int i, std::uint16_t attribute) {
         tick_time_put(lap_column(i), kBestLapRow, B[i], attribute);
 }
 
+// The record block as the play screen shows it, in green.
+void record_block_put() {
+    for (int i = 0; i < 4; ++i) tick_time_put(split_column(i), kRecordRow, RS[i], kGreen);
+    for (int i = 1; i < 4; ++i) {
+        tick_time_put(lap_column(i), kRecordLapRow, RL[i], kGreen);
+        best_lap_put(i, kGreen);
+    }
+    best_lap_put(0, kGreen);
+    lap_display();
+}
+
 // A tie is no record.
 Outcome record_test() {
     if (RS[3] != 0 && split[3] >= RS[3]) return Outcome::kNoUpdate;
@@ -90,6 +101,9 @@ void colours_restore() {
 
 int results() {
     if (split[3] == 0) return 0;
+    // Another copy of the game sharing the record file may have done better
+    // meanwhile: this attempt is measured against that.
+    if (record_file_refresh()) record_block_put();
     Outcome outcome = record_test();
     best_laps_test(outcome);
     // Saved at once: a record that was shown is never lost, whatever ends

@@ -34,6 +34,13 @@ void record_file_retry();
 constexpr double kRecordLockPatience = 30.0;  // seconds
 constexpr double kRecordLockNotice = 2.0;
 bool record_file_settle(const std::function<bool()>& stop);
+// Before the records are compared or shown again: takes into the table
+// what another copy of the game stored in the record file meanwhile, the
+// better of each as a save keeps them (record_table_merge). True when the
+// table changed; a file that cannot be read changes nothing, and says
+// nothing (the save says it). Not while a run is replayed, nor before the
+// file was read, nor where the host says not to (records_place_take_others).
+bool record_file_refresh();
 // For the shutdown: when the loading ended before the record file was read,
 // reads it now and keeps the better records of the file and of this run, so
 // an early loading failure never costs the stored records.

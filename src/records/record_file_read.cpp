@@ -172,6 +172,30 @@ void record_file_read() {
     records.record_file_was_read = true;
 }
 
+bool record_file_refresh() {
+    const std::string& file = records_place_file();
+    // Records the loading never read stay out of the game until the shutdown.
+    if (replay.on || !records_place_takes_others() || file.empty() || !records.record_file_was_read ||
+        !records.unreadable.empty())
+        return false;
+    std::string text, why;
+    record_io::ReadResult got;
+    {
+        RecordsHeld held(file);
+        got = record_io::record_path_read(file, kRecordFileMaxBytes, text, why);
+    }
+    if (got != record_io::ReadResult::kRead) return false;
+    // What the file cannot supply is no value, which never wins.
+    std::uint16_t stored[kRecordEntries] = {};
+    record_text_parse(text, stored);
+    std::uint16_t merged[kRecordEntries];
+    std::copy(records.record_table, records.record_table + kRecordEntries, merged);
+    record_table_merge(merged, stored);
+    if (std::equal(merged, merged + kRecordEntries, records.record_table)) return false;
+    std::copy(merged, merged + kRecordEntries, records.record_table);
+    return true;
+}
+
 void record_file_keep_stored() {
     // Without a record of this run the file is not written, so it keeps
     // its records as they are.

@@ -73,12 +73,15 @@ void save_once() {
         return;
     }
     SaveResult result = SaveResult::kFailed;
-    if (safe_save_folders(file, records_place_kept(), failure.why))
+    if (safe_save_folders(file, records_place_kept(), failure.why)) {
+        // Merged with what is stored now, whoever shares the folder.
+        RecordsHeld held(file);
         result = safe_save(file, kRecordFileMaxBytes, merged_text(records.record_table), failure);
+        if (result == SaveResult::kSaved) held.saved();
+    }
     records.save_pending = result == SaveResult::kLockBusy;
     if (result == SaveResult::kSaved) {
         records.save_failure.clear();
-        records_place_saved();
     } else if (result == SaveResult::kFailed) {
         say_failure(failure);
     }

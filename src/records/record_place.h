@@ -14,7 +14,34 @@ const std::string& records_place_file();
 const std::string& records_place_older();
 const std::string& records_place_kept();
 
-// `saved` is called after each save that wrote the record file (the
-// browser copies it to its storage then); null: nobody is told.
-void records_place_on_save(void (*saved)());
-void records_place_saved();
+// Whether a look at the stored records may take in what another copy of
+// the game stored meanwhile (record_file_refresh); on unless the host says
+// otherwise (a session recorded as a run replays from the records it
+// started with alone).
+void records_place_take_others(bool take);
+bool records_place_takes_others();
+
+// A host whose record folder is its copy of what others share (the page:
+// the browser's storage, which the site's tabs share) brackets each save or
+// look at a stored file: `hold(path)`, before the file at `path` is read,
+// brings the copy up to date and keeps the others out until `release(wrote)`,
+// which, `wrote` not 0, first stores back what was saved. Null: none.
+struct RecordsShare {
+    void (*hold)(const char* path) = nullptr;
+    void (*release)(int wrote) = nullptr;
+};
+void records_place_share(const RecordsShare& share);
+
+// One save or look at the file at `path`, from the hold to the release.
+class RecordsHeld {
+public:
+    explicit RecordsHeld(const std::string& path);
+    ~RecordsHeld();
+    RecordsHeld(const RecordsHeld&) = delete;
+    RecordsHeld& operator=(const RecordsHeld&) = delete;
+    // The file was saved (written, or found holding the text already).
+    void saved() { saved_ = true; }
+
+private:
+    bool saved_ = false;
+};

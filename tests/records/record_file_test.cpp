@@ -237,6 +237,40 @@ TEST_F(RecordFile, StoredRecordsAreKeptWhenTheFileWasNotRead) {
     EXPECT_EQ(table(), std::vector<std::uint16_t>(run, run + 12));
 }
 
+// Another copy stored better records after this one read the file: the
+// refresh takes in the better of each; what is equal, worse, replayed or
+// never read changes nothing.
+TEST_F(RecordFile, RefreshTakesInOnlyWhatAnotherCopyStoredBetter) {
+    const std::vector<std::uint16_t> example(kExample, kExample + 12);
+    EXPECT_EQ(read_text(kExampleFile), example);
+    EXPECT_FALSE(record_file_refresh()) << "the file as read";
+    EXPECT_EQ(table(), example);
+
+    Table better;
+    std::copy(kExample, kExample + 12, better);
+    better[3] = 1200;  // a better record, and a worse first best lap
+    better[8] = 295;
+    write_file(records_place_file(), record_file_text(better));
+    records_replay_begin(kExample);
+    EXPECT_FALSE(record_file_refresh()) << "while a run is replayed";
+    records_replay_end();
+    records_place_take_others(false);
+    EXPECT_FALSE(record_file_refresh()) << "where the host says not to";
+    records_place_take_others(true);
+    EXPECT_EQ(table(), example);
+
+    EXPECT_TRUE(record_file_refresh());
+    std::vector<std::uint16_t> expected(better, better + 12);
+    expected[8] = kExample[8];
+    EXPECT_EQ(table(), expected);
+    EXPECT_FALSE(record_file_refresh()) << "taken in once";
+
+    records.record_file_was_read = false;
+    better[11] = 1;
+    write_file(records_place_file(), record_file_text(better));
+    EXPECT_FALSE(record_file_refresh()) << "before the file was read";
+}
+
 TEST(RecordTableMerge, BetterRecordMovesAsAWholeAndBestLapsOneByOne) {
     struct Case {
         const char* name;

@@ -4,7 +4,7 @@
 const assert = require('node:assert');
 const { test } = require('node:test');
 const {
-  browserStart, firefoxStart, firefoxAbsent, pageOpen, gameStart, waitText, retracesPass, mouseAttempt, mouseStep, walk, Mouse, screenText, pageState,
+  browserStart, firefoxStart, firefoxAbsent, pageOpen, gameStart, waitText, retracesPass, mouseAttempt, mouseStep, walk, Mouse, screenText,
 } = require('./support.js');
 
 async function row(page, label) {
@@ -29,41 +29,86 @@ async function slowAttempt(page) {
   });
 }
 
-// The attempt's record kept in the storage.
-async function recordKept(page, attempt) {
-  const before = (await pageState(page)).recordSyncs;
+// The attempt's results: the message, the NOW row it made, once the
+// storage holds what the tab saved.
+async function attemptKept(page, attempt, message) {
   await attempt(page);
-  await waitText(page, 'YOU UPDATE THE RECORD!');
+  await waitText(page, message);
   const made = await row(page, 'NOW');
-  await page.waitForFunction((n) => window.quindel.state.recordSyncs > n && window.quindel.recordsSettled(),
-    { timeout: 5000 }, before);
+  await page.waitForFunction(() => window.quindel.recordsSettled(), { timeout: 5000 });
   return made;
 }
 
 // The tab that took the mouse last holds it: a click gives it back to
 // `page`.
 async function mouseBack(page) {
+  await page.bringToFront();
+  if (await page.evaluate(() => window.quindel.state.pointerLocked)) return;
   await page.mouse.click(700, 500);
   await page.waitForFunction(() => window.quindel.state.pointerLocked, { timeout: 5000 });
   await retracesPass(page, 2);
 }
 
-test('two tabs at READY!: the slower attempt saved last keeps the faster record of the other tab', async (t) => {
+// Clicks until the results give way to the next "READY!".
+async function resultsEnd(page) {
+  for (let i = 0; i < 40 && !(await screenText(page)).includes('READY!'); ++i) {
+    await page.mouse.down();
+    await retracesPass(page, 2);
+    await page.mouse.up();
+    await retracesPass(page, 4);
+  }
+  await waitText(page, 'READY!', 1000);
+}
+
+// The game ended from the page's Quit, its records stored.
+async function quitKept(page) {
+  await page.bringToFront();
+  await page.evaluate(() => document.exitPointerLock());
+  await page.click('#quit');
+  await page.waitForFunction(() => window.quindel.state.ended !== null && window.quindel.recordsSettled(), { timeout: 20000 });
+}
+
+// A tab that hears nothing of the other tabs: whatever word of a save the
+// page might send, it arrives after this tab's own save.
+const unwarned = (page) => page.evaluateOnNewDocument(() => { delete window.BroadcastChannel; });
+
+test("two tabs at READY!: the slower attempt after the other tab's record is no record, and the record stays", async (t) => {
   const { browser, url } = await browserStart(t);
   const first = await pageOpen(browser, url);
   await gameStart(first);
   const second = await pageOpen(browser, url);
   await gameStart(second);
 
-  await first.bringToFront();
   await mouseBack(first);
-  const fast = await recordKept(first, mouseAttempt);
-  // The second tab hears of the save.
-  await second.waitForFunction(() => window.quindel.state.recordRefreshes > 0, { timeout: 5000 });
-  await second.bringToFront();
+  const fast = await attemptKept(first, mouseAttempt, 'YOU UPDATE THE RECORD!');
   await mouseBack(second);
-  const slow = await recordKept(second, slowAttempt);
+  assert.strictEqual(times(await row(second, 'RECORD')), '00:00       00:00       00:00       00:00');
+  const slow = await attemptKept(second, slowAttempt, 'CAN NOT UPDATE THE RECORD');
   assert.notStrictEqual(times(slow), times(fast));
+  assert.strictEqual(times(await row(second, 'RECORD')), times(fast), 'the other tab\'s record, shown at the results');
+  await quitKept(second);
+
+  const third = await pageOpen(browser, url);
+  await gameStart(third);
+  assert.strictEqual(times(await row(third, 'RECORD')), times(fast), 'the better record of the two');
+  for (const page of [first, second, third]) assert.deepStrictEqual(page.errors, []);
+});
+
+test("a tab that saves right after the other tab's record, before any word of it, keeps the better record", async (t) => {
+  const { browser, url } = await browserStart(t);
+  const first = await pageOpen(browser, url);
+  await gameStart(first);
+  const second = await pageOpen(browser, url, undefined, unwarned);
+  await gameStart(second);
+
+  await mouseBack(second);
+  const slow = await attemptKept(second, slowAttempt, 'YOU UPDATE THE RECORD!');
+  await resultsEnd(second);
+  await mouseBack(first);
+  const fast = await attemptKept(first, mouseAttempt, 'YOU UPDATE THE RECORD!');
+  assert.notStrictEqual(times(slow), times(fast));
+  // The second tab's records still say its own; it saves them as it ends.
+  await quitKept(second);
 
   const third = await pageOpen(browser, url);
   await gameStart(third);

@@ -83,8 +83,10 @@ const hooksIn = (page) => page.waitForFunction(() => window.quindel, { timeout: 
 
 // A page of the site with its errors collected, at a desktop size (the
 // screen shown at scale 2), its hooks in.
-async function pageOpen(browser, url, viewport = { width: 1400, height: 1000 }) {
+// `before(page)`: what is done before the page loads.
+async function pageOpen(browser, url, viewport = { width: 1400, height: 1000 }, before = null) {
   const page = await browser.newPage();
+  if (before) await before(page);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()}`));

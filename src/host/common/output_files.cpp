@@ -6,6 +6,7 @@
 #include "host/common/output_file.h"
 #include "host/common/run.h"
 #include "records/record_file.h"
+#include "records/record_place.h"
 #include "shell/command_line.h"
 #include "text/quote.h"
 
@@ -58,6 +59,9 @@ void OutputFiles::open(const std::vector<std::string>& program_args) {
     if (!options_.record_input.empty()) {
         input_script_.adopt(opened(options_.record_input, "input record"));
     }
+    // A recorded session replays from the records it started with: it
+    // takes in no other copy's records on the way.
+    records_place_take_others(!input_script_.is_open());
     recorder_ = std::make_unique<InputRecorder>(run_setup_for(program_args, options_.timer_clock),
                                                 input_script_.is_open() ? &input_script_ : nullptr,
                                                 !records_replaying());

@@ -105,6 +105,8 @@ void RecordRunKeeper::save() {
     const std::uint16_t ours = claimed_record(pending_);
     std::uint16_t stored[kRecordEntries] = {};
     const std::string path = path_for(records_place_file());
+    // The record file as stored now, and the run saved before the others look.
+    RecordsHeld held(path);
     const auto slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     // A shared record file in a folder that takes no new file has no run
@@ -125,7 +127,7 @@ void RecordRunKeeper::save() {
     }
     // A lock another copy holds is tried again at the next retrace.
     if (result == SaveResult::kLockBusy) return;
-    if (result == SaveResult::kSaved) records_place_saved();
+    if (result == SaveResult::kSaved) held.saved();
     if (result == SaveResult::kFailed)
         std::fprintf(stderr, "quindel: cannot keep the record run in %s (%s)\n", message_quote(path).c_str(),
                      failure.why.c_str());

@@ -46,8 +46,6 @@ int page_sound_capture_wanted();
 void page_sound_capture(const float* samples, int count);
 // The retrace just delivered, at `presented` (1: a new picture was shown).
 void page_retrace(double retrace, int presented);
-// The record file was saved: the page copies it to the browser's storage.
-void page_records_saved();
 // The program ended with `status`; `message` is empty or the reason.
 void page_ended(int status, const char* message);
 }

@@ -60,10 +60,6 @@ mergeInto(LibraryManager.library, {
     Module.page.retrace(retrace, presented !== 0);
   },
 
-  page_records_saved: function () {
-    Module.page.recordsSaved();
-  },
-
   page_ended: function (status, message) {
     Module.page.ended(status, UTF8ToString(message));
   },

@@ -39,6 +39,12 @@
 #include "records/record_place.h"
 #include "shell/entry.h"
 
+// The record folder is the page's copy of what the browser keeps for the
+// site's tabs (page/records.js): each save or look at a file there holds
+// the browser's lock from a fresh copy until what was saved is stored back.
+EM_ASYNC_JS(void, page_records_hold, (const char* path), { await Module.page.recordsHold(UTF8ToString(path)); })
+EM_ASYNC_JS(void, page_records_release, (int wrote), { await Module.page.recordsRelease(wrote !== 0); })
+
 namespace host::web {
 namespace {
 
@@ -284,7 +290,7 @@ int main(int argc, char** argv) {
     // the record file unreadable once it comes back from the storage.
     umask(022);
     records_place_set(web::kRecordFile);
-    records_place_on_save(page_records_saved);
+    records_place_share({page_records_hold, page_records_release});
     // The page gives the program its own arguments only, or "--replay FILE"
     // or "--verify FILE" for a run: its argument, timer clock and records
     // are the run's, and no record is written.

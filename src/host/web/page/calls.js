@@ -3,7 +3,7 @@ import { $, state, status, observers, siteFile, usageOnly } from './state.js';
 import { present } from './screen.js';
 import { inputTake, inputReset, input, lockLeave } from './input.js';
 import { soundOpen, soundPush, soundState } from './sound.js';
-import { recordsMount, recordsSaved, recordsSettle, recordsSyncIfDirty } from './records.js';
+import { recordsMount, recordsHold, recordsRelease, recordsLetGo, recordsSettle } from './records.js';
 import { print, consoleClear, closingShow } from './controls.js';
 
 const kProgram = '/quindel/quindel';  // data files beside it
@@ -53,7 +53,6 @@ export const calls = {
     present(rows, first, end);
   },
   retrace(n, presented) {
-    recordsSyncIfDirty();
     state.retraces = n;
     if (presented) {
       ++state.presents;
@@ -68,16 +67,15 @@ export const calls = {
   // The renderer's own samples, for the tests' hooks.
   captureWanted: () => 0,
   capture() {},
-  recordsSaved() {
-    recordsSaved();
-    if (observers.saved) observers.saved();
-  },
+  // A save or look at the stored records, from the hold to the release.
+  recordsHold,
+  recordsRelease,
   ended(status, message) {
     state.running = false;
     state.ended = { status, message };
     lockLeave();
     if (message) print('quindel: ' + message);
-    recordsSyncIfDirty();
+    recordsLetGo();
     // A run's check goes on into its replay: no closing lines between.
     const goesOn = observers.ended ? observers.ended() : false;
     if (!usageOnly && !goesOn) closingShow();

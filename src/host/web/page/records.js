@@ -1,77 +1,89 @@
 // The records: the program's record folder kept in the browser's storage (IndexedDB), shared by the site's tabs.
-import { state, status } from './state.js';
+import { state, status, observers } from './state.js';
 import { storeCheck } from './records_store.js';
 
 export const kRecordsFolder = '/records';  // the web host saves the records here
-// Tabs of the site tell each other of a save through this channel, and
-// copy between the program's folder and the storage under this lock.
-const kChannel = 'quindel.records';
+// Every save or look at the stored records, in any tab of the site, holds
+// this lock: from a copy of the folder fresh from the storage until what
+// was saved is back in the storage.
 const kLock = 'quindel.records';
-const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(kChannel) : null;
-const locked = (work) => (navigator.locks ? navigator.locks.request(kLock, work) : work());
 const syncfs = (m, populate) => new Promise((resolve, reject) => m.FS.syncfs(populate, (e) => (e ? reject(e) : resolve())));
 
 let program = null;  // the instance whose folder is kept
 
-// The program says when it has saved the record file (page_records_saved);
-// the storage copies it at the next retrace.
-let recordsDirty = false;
-export function recordsSaved() {
-  recordsDirty = true;
-}
-
-export function recordsSyncIfDirty() {
-  if (!recordsDirty) return;
-  recordsDirty = false;
-  recordsSync();
-}
-
-function recordsSync() {
-  if (!program) return;
-  if (state.recordSyncing) {
-    state.recordSyncAgain = true;
-    return;
-  }
-  state.recordSyncing = true;
-  const instance = program;
-  locked(() => syncfs(instance, false)).then(() => {
-    ++state.recordSyncs;
-    if (channel) channel.postMessage('saved');
-  }, (error) => {
-    status('Your records could not be kept in this browser: ' + error);
-  }).finally(() => {
-    state.recordSyncing = false;
-    if (state.recordSyncAgain) {
-      state.recordSyncAgain = false;
-      recordsSync();
-    }
+// Resolves, once the lock is granted, to its release.
+function lockTake() {
+  if (!navigator.locks) return Promise.resolve(() => {});
+  return new Promise((granted, refused) => {
+    navigator.locks.request(kLock, () => new Promise((release) => granted(release))).catch(refused);
   });
 }
 
-// Another tab saved: this tab's copy of the folder is brought up to date,
-// so that its next save merges with what is stored now (the game merges
-// with the file it saves over) and its next game shows it.
-let refreshing = false;
-async function recordsRefresh() {
-  if (!program || refreshing) return;
-  refreshing = true;
-  const instance = program;
+function fileBytes(m, path) {
   try {
-    await locked(async () => {
-      if (recordsDirty || state.recordSyncing || instance !== program) return;
-      await syncfs(instance, true);
-    });
-    ++state.recordRefreshes;
-  } catch (error) {
-    status('The records another tab kept could not be read: ' + error);
-  } finally {
-    refreshing = false;
+    return { bytes: m.FS.readFile(path), time: m.FS.stat(path).mtime.getTime() };
+  } catch (e) {
+    return null;  // no such file yet
   }
 }
-if (channel) channel.onmessage = () => recordsRefresh();
 
-// True once every write of the record file has reached the storage.
-export const recordsSettled = () => !recordsDirty && !state.recordSyncing;
+// The program's hold (web_host.cpp): the lock, the instance, the file it
+// reads and what it read there.
+let hold = null;
+
+export async function recordsHold(path) {
+  const instance = program;
+  const release = await lockTake();
+  hold = { release, instance, path, fresh: false, read: null };
+  try {
+    await syncfs(instance, true);
+    hold.fresh = true;
+    ++state.recordRefreshes;
+  } catch (error) {
+    status('The records kept in this browser could not be read: ' + error);
+  }
+  hold.read = fileBytes(instance, hold.path);
+}
+
+const sameBytes = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+
+// The storage takes a file whose time differs from its own: a save within
+// the millisecond of the copy it read is given a later time.
+function timeAfterRead(h) {
+  const now = fileBytes(h.instance, h.path);
+  if (!now || !h.read || now.time > h.read.time || sameBytes(now.bytes, h.read.bytes)) return;
+  h.instance.FS.utime(h.path, h.read.time + 1, h.read.time + 1);
+}
+
+export async function recordsRelease(saved) {
+  const h = hold;
+  if (!h) return;
+  try {
+    // A copy that is not what is stored would undo the others' saves.
+    if (saved && !h.fresh) throw new Error('the stored records could not be read first');
+    if (saved) {
+      timeAfterRead(h);
+      await syncfs(h.instance, false);
+      ++state.recordSyncs;
+    }
+  } catch (error) {
+    status('Your records could not be kept in this browser: ' + error);
+  } finally {
+    hold = null;
+    h.release();
+  }
+  if (saved && observers.saved) observers.saved();
+}
+
+// A program that ended while holding the stored records lets them go.
+export function recordsLetGo() {
+  const h = hold;
+  hold = null;
+  if (h) h.release();
+}
+
+// True when no save or look holds the stored records.
+export const recordsSettled = () => hold === null;
 
 // Until the last game's records have reached the storage.
 export async function recordsSettle() {
@@ -88,7 +100,7 @@ export function recordsMount(m) {
   // first: nothing stored can keep the game from starting.
   storeCheck(kRecordsFolder).then((line) => {
     if (line) status(line);
-  }, () => {}).then(() => locked(() => syncfs(m, true))).catch((error) => {
+  }, () => {}).then(() => lockTake()).then((release) => syncfs(m, true).finally(release)).catch((error) => {
     status('Your stored records could not be read (' + error + '); the game starts without them.');
   }).finally(() => m.removeRunDependency('records'));
 }

@@ -27,10 +27,8 @@ export const state = {
   retraces: 0,
   presents: 0,
   lastPresentAt: 0,     // performance.now() of the last new picture
-  recordSyncs: 0,       // record file copies that reached the storage
-  recordSyncing: false,
-  recordSyncAgain: false,
-  recordRefreshes: 0,   // copies of another tab's save brought in
+  recordSyncs: 0,       // saves of the records that reached the storage
+  recordRefreshes: 0,   // copies of the stored records brought in for a save or a look
   consoleText: '',
   scale: 1,
   shownWidth: W,        // the canvas as shown, in CSS pixels

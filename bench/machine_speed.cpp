@@ -92,7 +92,7 @@ double render_ms(std::uint32_t timer_hz) {
         {5586, 4976, 25, 4186}, {9398, 8374, 7458, 6270}, {18796, 16748, 14916, 12540}};
     const machine::Clocks slice = timer_hz / 50;
     const machine::Clocks frame = timer_hz == machine::kClockHz24576 ? machine::kRetracePeriod24576
-                                                                      : machine::kRetracePeriod19968;
+                                                                     : machine::kRetracePeriod19968;
     const machine::Clocks end = static_cast<machine::Clocks>(kMachineSeconds * timer_hz);
 
     machine::BeeperRenderer renderer(timer_hz);

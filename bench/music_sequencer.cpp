@@ -19,10 +19,9 @@
 namespace {
 
 // Short notes in all three voices, so the reader and the beeper work hard.
-const char* const kSong =
-    "t240 o5 l16 cdefgab>c<bagfedc8. n1 e+f+g+a+ n0 c32d32e32f32 r16 c4\n"
-    ", o3 l8 c g c g < a > e < a > e f4 g4 c2\n"
-    ", o4 l16 egegegeg cececece a8 b8 > c4 < g4 c4\n";
+const char* const kSong = "t240 o5 l16 cdefgab>c<bagfedc8. n1 e+f+g+a+ n0 c32d32e32f32 r16 c4\n"
+                          ", o3 l8 c g c g < a > e < a > e f4 g4 c2\n"
+                          ", o4 l16 egegegeg cececece a8 b8 > c4 < g4 c4\n";
 
 constexpr double kPlayedSeconds = 60.0;
 constexpr double kTarget = 0.001;
@@ -43,8 +42,7 @@ Run play(const std::string& path, bool music) {
         music_select(1);
         music_start();
     }
-    const machine::Clocks until =
-        static_cast<machine::Clocks>(kPlayedSeconds * machine::timer_clock_hz());
+    const machine::Clocks until = static_cast<machine::Clocks>(kPlayedSeconds * machine::timer_clock_hz());
     std::vector<machine::BeeperEvent> changes;
     Run run;
     const std::uint64_t retraces = machine::retraces();

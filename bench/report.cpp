@@ -48,7 +48,7 @@ struct Row {
     Target kind = Target::kFloor;
     double target = 0;
     std::string target_text;  // as the benchmark wrote it, when it did
-    int verdict = -1;  // the benchmark's own: 1 met, 0 missed, -1 none given, -2 no target
+    int verdict = -1;         // the benchmark's own: 1 met, 0 missed, -1 none given, -2 no target
 
     // How well the figure meets its target: 1 or more meets it (for a
     // figure that should come near its target, the figure over the target).
@@ -74,7 +74,10 @@ void target_read(const std::string& spec, Row& row) {
     if (!std::regex_match(spec, t, target_spec)) return;
     row.target = std::stod(t[2]);
     const std::string op = t[1];
-    row.kind = op.empty() ? Target::kNear : op == ">" ? Target::kFloor : op == "<" ? Target::kCeiling : Target::kMagnitude;
+    row.kind = op.empty()  ? Target::kNear
+               : op == ">" ? Target::kFloor
+               : op == "<" ? Target::kCeiling
+                           : Target::kMagnitude;
 }
 
 // Two styles of output are understood. One line per figure:
@@ -105,8 +108,18 @@ std::vector<Row> rows_parse(const std::string& source, const std::string& output
     std::smatch m;
     while (std::getline(in, line)) {
         if (std::regex_match(line, m, spread_line)) {
-            Row row{source, host::text_trimmed(m[1]), std::stod(m[3]), std::stod(m[2]), std::stod(m[4]), m[5], Target::kNear, 0,
-                    m[6], m[7] == "ok" ? 1 : m[7] == "-" ? -2 : 0};
+            Row row{source,
+                    host::text_trimmed(m[1]),
+                    std::stod(m[3]),
+                    std::stod(m[2]),
+                    std::stod(m[4]),
+                    m[5],
+                    Target::kNear,
+                    0,
+                    m[6],
+                    m[7] == "ok"  ? 1
+                    : m[7] == "-" ? -2
+                                  : 0};
             target_read(m[6], row);
             if (row.verdict == -2) row.target_text = "-";
             rows.push_back(row);
@@ -114,7 +127,8 @@ std::vector<Row> rows_parse(const std::string& source, const std::string& output
             rows.push_back({source, host::text_trimmed(m[1]), std::stod(m[2]), NAN, NAN, m[3],
                             m[4] == ">=" ? Target::kFloor : Target::kCeiling, std::stod(m[5]), "", -1});
         } else if (std::regex_match(line, m, verdict_line)) {
-            Row row{source, host::text_trimmed(m[1]), std::stod(m[2]), NAN, NAN, m[3], Target::kNear, 0, m[4], m[5] == "ok"};
+            Row row{source,      host::text_trimmed(m[1]), std::stod(m[2]), NAN, NAN, m[3], Target::kNear, 0, m[4],
+                    m[5] == "ok"};
             target_read(m[4], row);
             rows.push_back(row);
         } else if (std::regex_match(line, m, figure_line)) {
@@ -166,8 +180,8 @@ bool session_measure(std::vector<Row>& rows) {
     const test_support::GameFolder game("bench-game");
     game.write("session.script", session_script());
     game.write("ready.script", "shift down\nwait-text READY!\n");
-    const test_support::Outcome recorded = game.run(
-        {"--headless", "--script", (game / "session.script").string(), "--record-input", (game / "rec.script").string()});
+    const test_support::Outcome recorded = game.run({"--headless", "--script", (game / "session.script").string(),
+                                                     "--record-input", (game / "rec.script").string()});
     std::uint64_t retraces = 0;
     {
         std::ifstream record(game / "rec.script");
@@ -207,8 +221,8 @@ bool session_measure(std::vector<Row>& rows) {
                               speed, "x", Target::kFloor, 3000));
     rows.push_back(spread_row("headless session (opening, 10 attempts), whole process: peak memory", memory, "MB",
                               Target::kCeiling, 32));
-    rows.push_back(spread_row("headless start to READY! with SHIFT, whole process", ready_ms, "ms",
-                              Target::kCeiling, 12));
+    rows.push_back(
+        spread_row("headless start to READY! with SHIFT, whole process", ready_ms, "ms", Target::kCeiling, 12));
     return true;
 }
 

@@ -37,7 +37,9 @@ constexpr int kVerifies = 5;  // of each run
 // motion ends on the walk's x.
 std::string player_session(std::mt19937& random, double seconds) {
     std::uniform_int_distribution<int> jitter(-2, 2);
-    const auto move = [](int dx, int dy) { return "move " + std::to_string(dx) + " " + std::to_string(dy) + "\nwait 1\n"; };
+    const auto move = [](int dx, int dy) {
+        return "move " + std::to_string(dx) + " " + std::to_string(dy) + "\nwait 1\n";
+    };
     std::string s = "shift down\nwait 2\nshift up\nwait-text READY!\nwait 3\n";
     // Waiting at READY! (the player stays in zone 3, right of x 208).
     int x = test_support::kWalkStartX;

@@ -58,7 +58,7 @@ std::vector<std::string> walk(int scale) {
         }
         const std::string b = std::to_string(kButtons[s]);
         for (const std::string& w : {std::string("mousedown"), b, std::string("sleep"), std::string("0.06"),
-                                    std::string("mouseup"), b, std::string("sleep"), std::string("0.04")})
+                                     std::string("mouseup"), b, std::string("sleep"), std::string("0.04")})
             c.push_back(w);
     }
     return c;
@@ -146,7 +146,7 @@ struct Config {
 // and its peak memory.
 struct FloorRun {
     double frames_cpu = NAN, idle_cpu = NAN, peak_mb = NAN;
-    double idle_sound = NAN;  // the sound server's part of idle_cpu
+    double idle_sound = NAN;                       // the sound server's part of idle_cpu
     double interval_p1 = NAN, interval_p99 = NAN;  // of its frames, in ms
     double first_frame_ms = NAN;                   // from its start
 };
@@ -255,12 +255,12 @@ std::vector<double> after_rest_ms(const TimingLog& log) {
 // One run of the game in one configuration.
 struct GameRun {
     double opening_cpu = NAN, ready_cpu = NAN, attempt_cpu = NAN, peak_mb = NAN;
-    double ready_sound = NAN;                  // the sound server's part of ready_cpu
-    double rows_floor_cpu = NAN;               // the changed-rows floor's, after this run
-    std::vector<std::string> lines_sent;       // per retrace of the first attempt
+    double ready_sound = NAN;             // the sound server's part of ready_cpu
+    double rows_floor_cpu = NAN;          // the changed-rows floor's, after this run
+    std::vector<std::string> lines_sent;  // per retrace of the first attempt
     std::string present;
-    std::vector<double> after_rest_ms;         // first sample after each rest
-    double steady_delay_ms = NAN;              // the sound's delay once steady, median
+    std::vector<double> after_rest_ms;  // first sample after each rest
+    double steady_delay_ms = NAN;       // the sound's delay once steady, median
     double first_frame_ms = NAN;
     std::vector<double> latency_ms;  // press to the frame that shows its step
     // The timing figures (scale 1 only).
@@ -344,7 +344,8 @@ GameRun game_run(const Config& config, bool with_opening, int attempt_count) {
     g.after_rest_ms = after_rest_ms(log);
     {
         const std::size_t from = bench::steady_from(log);
-        if (from < rows.size()) g.steady_delay_ms = bench::percentile(bench::sound_delay_ms(log, from, rows.size()), 50);
+        if (from < rows.size())
+            g.steady_delay_ms = bench::percentile(bench::sound_delay_ms(log, from, rows.size()), 50);
     }
     for (const auto& r : rows)
         if (r.presented) {
@@ -407,8 +408,8 @@ int main(int argc, char** argv) {
     // Everything started here gets a home folder of its own there: the
     // player's files are neither read nor written.
     setenv("HOME", (game_folder / "home").c_str(), 1);
-    for (const char* xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
-                            "XDG_PICTURES_DIR"})
+    for (const char* xdg :
+         {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_PICTURES_DIR"})
         unsetenv(xdg);
     floor_program = fs::path(QUINDEL_BINARY).parent_path() / "window_floor";
     game_copy(argc > 2 ? fs::absolute(argv[2]) : fs::path(QUINDEL_BINARY), game_folder);
@@ -457,7 +458,8 @@ int main(int argc, char** argv) {
         const auto& g = games[c.name];
         const auto& f = floors[c.name];
         std::vector<double> idle, frames, idle_sound, rows_floor;
-        for (const auto& r : f) idle.push_back(r.idle_cpu), frames.push_back(r.frames_cpu), idle_sound.push_back(r.idle_sound);
+        for (const auto& r : f)
+            idle.push_back(r.idle_cpu), frames.push_back(r.frames_cpu), idle_sound.push_back(r.idle_sound);
         for (const auto& r : g)
             if (!std::isnan(r.rows_floor_cpu)) rows_floor.push_back(r.rows_floor_cpu);
         const double idle_floor = spread_of(idle).median, frames_floor = spread_of(frames).median;
@@ -469,12 +471,13 @@ int main(int argc, char** argv) {
         bench::figure_print("floor, " + n + ": CPU with frames", spread_of(frames), "%", Goal::kNone, 0);
         if (!rows_floor.empty())
             bench::figure_print("changed-rows floor, " + n + ": CPU", spread_of(rows_floor), "%", Goal::kNone, 0);
-        bench::figure_print("window, " + n + ": CPU at READY!", spread_of(each(g, [](auto& r) { return r.ready_cpu; })),
-                            "%", Goal::kBelow, 1.5);
+        bench::figure_print("window, " + n + ": CPU at READY!",
+                            spread_of(each(g, [](auto& r) { return r.ready_cpu; })), "%", Goal::kBelow, 1.5);
         bench::figure_print("window, " + n + ": sound server CPU at READY! (the beeper rests)",
                             spread_of(each(g, [](auto& r) { return r.ready_sound; })), "%", Goal::kBelow, 0.3);
         bench::figure_print("window, " + n + ": CPU at READY! / idle floor",
-                            spread_of(each(g, [&](auto& r) { return r.ready_cpu / idle_floor; })), "x", Goal::kBelow, 1.5);
+                            spread_of(each(g, [&](auto& r) { return r.ready_cpu / idle_floor; })), "x",
+                            Goal::kBelow, 1.5);
         if (scale1) {
             bench::figure_print("window, " + n + ": CPU in the opening",
                                 spread_of(each(g, [](auto& r) { return r.opening_cpu; })), "%", Goal::kNone, 0);
@@ -499,8 +502,8 @@ int main(int argc, char** argv) {
     for (const auto& r : floors["scale 1"]) floor_peak.push_back(r.peak_mb);
     const double memory_target = std::max(48.0, spread_of(floor_peak).median + 8);
     bench::figure_print("floor, scale 1: peak memory", spread_of(floor_peak), "MB", Goal::kNone, 0);
-    bench::figure_print("window, scale 1: peak memory", spread_of(each(g1, [](auto& r) { return r.peak_mb; })), "MB",
-                        Goal::kBelow, memory_target);
+    bench::figure_print("window, scale 1: peak memory", spread_of(each(g1, [](auto& r) { return r.peak_mb; })),
+                        "MB", Goal::kBelow, memory_target);
     std::vector<GameRun> all;
     for (const Config& c : configs) all.insert(all.end(), games[c.name].begin(), games[c.name].end());
     for (const Config& c : configs) {
@@ -520,8 +523,8 @@ int main(int argc, char** argv) {
     bench::figure_print("floor, scale 1: start to first frame",
                         spread_of(each(floors["scale 1"], [](auto& r) { return r.first_frame_ms; })), "ms",
                         Goal::kNone, 0);
-    bench::figure_print("window: start to first frame", spread_of(each(all, [](auto& r) { return r.first_frame_ms; })),
-                        "ms", Goal::kBelow, 100);
+    bench::figure_print("window: start to first frame",
+                        spread_of(each(all, [](auto& r) { return r.first_frame_ms; })), "ms", Goal::kBelow, 100);
     const auto [timer50, timer99] = timer_lateness();
     std::printf("  (this machine wakes a timed sleep %.3f ms late at the median, %.3f ms at the 99th percentile)\n",
                 timer50, timer99);
@@ -530,8 +533,8 @@ int main(int argc, char** argv) {
                         spread_of(each(f1, [](auto& r) { return r.interval_p1; })), "ms", Goal::kNone, 0);
     bench::figure_print("floor, scale 1: frame interval, 99th percentile",
                         spread_of(each(f1, [](auto& r) { return r.interval_p99; })), "ms", Goal::kNone, 0);
-    bench::figure_print("window, scale 1: frame interval, median", spread_of(each(g1, [](auto& r) { return r.interval_p50; })),
-                        "ms", Goal::kNear, 17.72, 0.1);
+    bench::figure_print("window, scale 1: frame interval, median",
+                        spread_of(each(g1, [](auto& r) { return r.interval_p50; })), "ms", Goal::kNear, 17.72, 0.1);
     bench::figure_print("window, scale 1: frame interval, 1st percentile",
                         spread_of(each(g1, [](auto& r) { return r.interval_p1; })), "ms", Goal::kAbove, 17.22);
     bench::figure_print("window, scale 1: frame interval, 99th percentile",
@@ -550,8 +553,9 @@ int main(int argc, char** argv) {
     const Spread steady_spread = spread_of(steady);
     bench::figure_print("window: sound delay once steady, median of each run", steady_spread, "ms", Goal::kNone, 0);
     if (!after_rest.empty())
-        bench::figure_print("window: first sample after a rest, delay (" + std::to_string(after_rest.size()) + " rests)",
-                            spread_of(after_rest), "ms", Goal::kBelow, steady_spread.median);
+        bench::figure_print(
+            "window: first sample after a rest, delay (" + std::to_string(after_rest.size()) + " rests)",
+            spread_of(after_rest), "ms", Goal::kBelow, steady_spread.median);
     bench::figure_print("window, scale 1: sound card starved (level held)",
                         spread_of(each(g1, [](auto& r) { return r.starved_ms; })), "ms", Goal::kBelow, 0.5);
     return 0;

@@ -57,18 +57,20 @@ Drift drift_of(const TimingLog& log) {
     Drift d;
     const std::size_t steady = steady_from(log);
     if (steady >= log.rows.size()) return d;
-    const long long start = std::max(log.rows[steady].wall, log.rows[0].wall + static_cast<long long>(kLeadS * 1e9));
+    const long long start = std::max(log.rows[steady].wall,
+                                     log.rows[0].wall + static_cast<long long>(kLeadS * 1e9));
     const long long w = static_cast<long long>(kWindowS * 1e9);
     const long long end = start + static_cast<long long>(kMeasuredS * 1e9);
     const auto first = rows_between(log, start, start + w);
     const auto last = rows_between(log, end - w, end);
     if (last.second - last.first < 100 || first.second - first.first < 100 || last.second >= log.rows.size())
         return d;
-    d.delay_change_ms =
-        mean(sound_delay_ms(log, last.first, last.second)) - mean(sound_delay_ms(log, first.first, first.second));
+    d.delay_change_ms = mean(sound_delay_ms(log, last.first, last.second)) -
+                        mean(sound_delay_ms(log, first.first, first.second));
     auto lead = [&](std::pair<std::size_t, std::size_t> span) {
         std::vector<double> v;
-        for (std::size_t i = span.first; i < span.second; ++i) v.push_back((log.rows[i].woke - log.rows[i].virt) / 1e6);
+        for (std::size_t i = span.first; i < span.second; ++i)
+            v.push_back((log.rows[i].woke - log.rows[i].virt) / 1e6);
         return mean(v);
     };
     d.clock_change_ms = lead(last) - lead(first);
@@ -87,7 +89,8 @@ int main(int argc, char** argv) {
     // The sound servers' files go to a home of the benchmark's own.
     fs::create_directories(folder / "home");
     setenv("HOME", (folder / "home").c_str(), 1);
-    for (const char* xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
+    for (const char* xdg :
+         {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
         unsetenv(xdg);
     const bool pulse_own = !std::getenv("SDL_AUDIODRIVER") && installed("pulseaudio");
     const pid_t xvfb = start_xvfb();

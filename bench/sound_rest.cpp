@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
     const fs::path folder = fs::temp_directory_path() / ("quindel-bench-rest-" + std::to_string(getpid()));
     fs::create_directories(folder / "home");
     setenv("HOME", (folder / "home").c_str(), 1);
-    for (const char* xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
-                            "XDG_PICTURES_DIR"})
+    for (const char* xdg :
+         {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_PICTURES_DIR"})
         unsetenv(xdg);
     const fs::path floor = fs::path(QUINDEL_BINARY).parent_path() / "window_floor";
     const pid_t pulse = start_pulseaudio(folder);
@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
     server_stop(pulse);
     fs::remove_all(folder);
     std::printf("bench_sound_rest: %d runs each; the sound server's CPU in %% of one core while a still\n"
-                "  picture is shown and the card rests\n", runs);
+                "  picture is shown and the card rests\n",
+                runs);
     for (std::size_t w = 0; w < std::size(kWays); ++w)
         figure_print(std::string("floor, sound server CPU, the card ") + kWays[w].name, spread_of(shares[w]), "%",
                      Goal::kNone, 0);

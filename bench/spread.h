@@ -49,8 +49,14 @@ inline bool figure_print(const std::string& what, const Spread& s, const char* u
     bool ok = false;
     char spec[48] = "-";
     switch (goal) {
-    case Goal::kBelow: ok = s.median < target; std::snprintf(spec, sizeof spec, "< %g", target); break;
-    case Goal::kAbove: ok = s.median > target; std::snprintf(spec, sizeof spec, "> %g", target); break;
+    case Goal::kBelow:
+        ok = s.median < target;
+        std::snprintf(spec, sizeof spec, "< %g", target);
+        break;
+    case Goal::kAbove:
+        ok = s.median > target;
+        std::snprintf(spec, sizeof spec, "> %g", target);
+        break;
     case Goal::kMagnitudeBelow:
         ok = std::fabs(s.median) < target;
         std::snprintf(spec, sizeof spec, "|x| < %g", target);
@@ -63,7 +69,9 @@ inline bool figure_print(const std::string& what, const Spread& s, const char* u
     }
     std::printf("  %-56s min %s  median %s  max %s  %s  target %s  %s\n", what.c_str(), number_text(s.min).c_str(),
                 number_text(s.median).c_str(), number_text(s.max).c_str(), unit, spec,
-                goal == Goal::kNone ? "-" : ok ? "ok" : "MISSED");
+                goal == Goal::kNone ? "-"
+                : ok                ? "ok"
+                                    : "MISSED");
     return ok;
 }
 

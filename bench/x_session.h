@@ -83,8 +83,8 @@ inline double reap(pid_t pid) {
 // A PulseAudio server of our own with one null sink; -1 if none started.
 inline pid_t start_pulseaudio(const fs::path& folder) {
     const std::string socket = (folder / "pulse-native").string();
-    const pid_t pid = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                             "-L", "module-null-sink sink_name=bench rate=48000", "-L",
+    const pid_t pid = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "-L",
+                             "module-null-sink sink_name=bench rate=48000", "-L",
                              "module-native-protocol-unix auth-anonymous=1 socket=" + socket},
                             folder);
     for (int i = 0; i < 100 && !fs::exists(socket); ++i) sleep_s(0.05);
@@ -163,8 +163,8 @@ struct TimingLog {
         unsigned long long from;
     };
     std::vector<Resume> resumes;
-    std::vector<long long> holds;  // the retraces at which the card was held
-    std::string present;  // how frames reach the display
+    std::vector<long long> holds;                         // the retraces at which the card was held
+    std::string present;                                  // how frames reach the display
     std::vector<std::pair<long long, long long>> inputs;  // retrace, wall of the press
     long long window_open = 0;
     int device_frames = 0;
@@ -221,7 +221,9 @@ inline std::size_t steady_from(const TimingLog& log) {
     while (playing < rows.size() &&
            !(log.device_frames > 0 && rows[playing].consumed >= 4ull * unsigned(log.device_frames)))
         ++playing;
-    const long long steady = (playing < rows.size() ? rows[playing].wall : rows.empty() ? 0 : rows[0].wall) +
+    const long long steady = (playing < rows.size() ? rows[playing].wall
+                              : rows.empty()        ? 0
+                                                    : rows[0].wall) +
                              5'000'000'000;
     std::size_t from = 0;
     while (from < rows.size() && rows[from].wall <= steady) ++from;

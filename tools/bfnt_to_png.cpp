@@ -55,13 +55,13 @@ int main(int argc, char** argv) {
     if (!in) fail(input + ": cannot open");
     std::uint8_t raw[bfnt::kHeaderBytes];
     bfnt::Header header;
-    if (!read_exact(in, raw, sizeof raw) || !bfnt::header_parse(raw, header))
-        fail(input + ": not a BFNT file");
+    if (!read_exact(in, raw, sizeof raw) || !bfnt::header_parse(raw, header)) fail(input + ": not a BFNT file");
     if (!bfnt::pattern_geometry_valid(header))
         fail(input + ": unusable sizes " + std::to_string(header.width) + "x" + std::to_string(header.height) +
              " or codes " + std::to_string(header.first_code) + ".." + std::to_string(header.last_code));
     const int bits = header.bits_per_pixel();
-    if (bits != 1 && bits != 4) fail(input + ": " + std::to_string(bits) + " bits per pixel; only 1 and 4 are drawn");
+    if (bits != 1 && bits != 4)
+        fail(input + ": " + std::to_string(bits) + " bits per pixel; only 1 and 4 are drawn");
 
     int transparent = 0;
     std::vector<std::uint8_t> area(header.extension_size);
@@ -115,8 +115,8 @@ int main(int argc, char** argv) {
 
     std::string error;
     if (!media::png_write_indexed(output, sheet, &error)) fail(output + ": " + error);
-    std::cout << input << ": " << count << (bits == 1 ? " glyphs" : " patterns") << " of " << header.width
-              << "x" << header.height << ", " << bits << " bit" << (bits == 1 ? "" : "s") << " per pixel";
+    std::cout << input << ": " << count << (bits == 1 ? " glyphs" : " patterns") << " of " << header.width << "x"
+              << header.height << ", " << bits << " bit" << (bits == 1 ? "" : "s") << " per pixel";
     if (bits == 4) std::cout << ", transparent colour " << transparent;
     if (header.has_palette()) std::cout << ", own palette";
     std::cout << "\n";

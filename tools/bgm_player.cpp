@@ -18,10 +18,9 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage: bgm_player [--timer-clock 2.4576|1.9968] [--passes N] FILE SONG OUT.wav\n"
-    "  renders song SONG (1..16) of the music file FILE to OUT.wav, N passes\n"
-    "  of it (default 1), and prints the length of one pass\n";
+const char* const kUsage = "usage: bgm_player [--timer-clock 2.4576|1.9968] [--passes N] FILE SONG OUT.wav\n"
+                           "  renders song SONG (1..16) of the music file FILE to OUT.wav, N passes\n"
+                           "  of it (default 1), and prints the length of one pass\n";
 
 const char* load_error(int result) {
     switch (static_cast<MusicResult>(result)) {
@@ -79,8 +78,7 @@ bool prepare(const Options& options) {
         std::fprintf(stderr, "bgm_player: %s %s\n", options.file, load_error(loaded));
         return false;
     }
-    if (static_cast<MusicResult>(music_select(static_cast<std::int16_t>(options.song))) !=
-        MusicResult::kDone) {
+    if (static_cast<MusicResult>(music_select(static_cast<std::int16_t>(options.song))) != MusicResult::kDone) {
         std::fprintf(stderr, "bgm_player: %s holds no song %d\n", options.file, options.song);
         return false;
     }
@@ -129,8 +127,8 @@ int main(int argc, char** argv) {
     renderer.render(end_time, samples);
 
     media::WavFile wav;
-    if (!wav.open(options.wav, machine::kSampleRate) ||
-        !wav.write(samples.data(), samples.size()) || !wav.close()) {
+    if (!wav.open(options.wav, machine::kSampleRate) || !wav.write(samples.data(), samples.size()) ||
+        !wav.close()) {
         std::fprintf(stderr, "bgm_player: cannot write %s\n", options.wav);
         return 1;
     }
@@ -138,9 +136,8 @@ int main(int argc, char** argv) {
     const double hz = machine::timer_clock_hz();
     // One pass from its start; with several, the time of all of them.
     const double seconds = (end_time - start_time) / hz / options.passes;
-    std::printf("song %d: %llu ticks, %.3f s per pass (%d pass%s, %.3f s written)\n",
-                options.song, static_cast<unsigned long long>(pass_ticks), seconds,
-                options.passes, options.passes == 1 ? "" : "es",
-                static_cast<double>(samples.size()) / machine::kSampleRate);
+    std::printf("song %d: %llu ticks, %.3f s per pass (%d pass%s, %.3f s written)\n", options.song,
+                static_cast<unsigned long long>(pass_ticks), seconds, options.passes,
+                options.passes == 1 ? "" : "es", static_cast<double>(samples.size()) / machine::kSampleRate);
     return 0;
 }

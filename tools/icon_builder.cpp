@@ -25,7 +25,8 @@ media::Image scaled(const media::Image& in, int n) {
     out.height = in.height * n;
     out.rgb.resize(std::size_t(out.width) * out.height);
     for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x) out.rgb[std::size_t(y) * out.width + x] = in.rgb[std::size_t(y / n) * in.width + x / n];
+        for (int x = 0; x < out.width; ++x)
+            out.rgb[std::size_t(y) * out.width + x] = in.rgb[std::size_t(y / n) * in.width + x / n];
     return out;
 }
 

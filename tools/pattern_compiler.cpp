@@ -104,7 +104,8 @@ std::vector<std::uint8_t> image_colours(const std::string& path, const media::Im
             int found = -1;
             for (int c = 0; c < 16 && found < 0; ++c)
                 if (machine::palette_rgb(kGamePalette[c]) == (image.rgb[i] & 0xFFFFFF)) found = c;
-            if (found < 0) fail(where + " has colour " + hex_colour(image.rgb[i]) + ", which is not in the game palette");
+            if (found < 0)
+                fail(where + " has colour " + hex_colour(image.rgb[i]) + ", which is not in the game palette");
             colours[i] = std::uint8_t(found);
         }
     }
@@ -124,8 +125,8 @@ int main(int argc, char** argv) {
         if (!media::png_read(path, image, &error)) fail(path + ": " + error);
         if (image.width % o.tile_width != 0 || image.height % o.tile_height != 0)
             fail(path + ": " + std::to_string(image.width) + "x" + std::to_string(image.height) +
-                 " is not a whole number of " + std::to_string(o.tile_width) + "x" +
-                 std::to_string(o.tile_height) + " tiles");
+                 " is not a whole number of " + std::to_string(o.tile_width) + "x" + std::to_string(o.tile_height) +
+                 " tiles");
         const std::vector<std::uint8_t> colours = image_colours(path, image);
         for (int ty = 0; ty < image.height / o.tile_height; ++ty) {
             for (int tx = 0; tx < image.width / o.tile_width; ++tx) {

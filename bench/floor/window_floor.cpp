@@ -103,7 +103,8 @@ struct SurfaceFrames {
         for (const auto& [first, count] : runs) {
             std::fill(picture.begin() + std::size_t(first) * kW, picture.begin() + std::size_t(first + count) * kW,
                       colour);
-            const SDL_Rect r = host::sdl::surface_paint_rows(surface, screen, picture.data(), first, count, scratch);
+            const SDL_Rect r = host::sdl::surface_paint_rows(surface, screen, picture.data(), first, count,
+                                                             scratch);
             if (r.w > 0) rects.push_back(r);
         }
         if (!rects.empty() && SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size())) != 0) {
@@ -140,13 +141,13 @@ int main(int argc, char** argv) {
                                           SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window) return 1;
     SDL_DisplayMode mode{};
-    const bool vsync =
-        SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 && mode.refresh_rate >= 57;
+    const bool vsync = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 &&
+                       mode.refresh_rate >= 57;
     if (fullscreen && host::sdl::bare_x11(window)) {
         SDL_Rect bounds{};
         SDL_GetDisplayBounds(0, &bounds);
-        host::sdl::bare_x11_follow(window, SDL_Rect{(bounds.w - kW * scale) / 2, (bounds.h - kH * scale) / 2,
-                                                    kW * scale, kH * scale});
+        host::sdl::bare_x11_follow(
+            window, SDL_Rect{(bounds.w - kW * scale) / 2, (bounds.h - kH * scale) / 2, kW * scale, kH * scale});
     }
     const auto runs = rows ? rows_read(rows) : std::vector<Retrace>{};
     SDL_Renderer* renderer = nullptr;

@@ -179,8 +179,14 @@ ChildResult Verifier::run_child(const std::string& input) {
     ChildResult result;
     if (!open_pipe(in) || !open_pipe(out) || !open_pipe(err) || !open_pipe(report)) return result;
     auto start = Clock::now();
-    ChildSetup setup{argv.data(), envp.data(), in[0],   out[1], err[1], report[1],
-                     static_cast<rlim_t>(std::ceil(limits_.cpu_seconds)), limits_.memory_bytes};
+    ChildSetup setup{argv.data(),
+                     envp.data(),
+                     in[0],
+                     out[1],
+                     err[1],
+                     report[1],
+                     static_cast<rlim_t>(std::ceil(limits_.cpu_seconds)),
+                     limits_.memory_bytes};
     pid_t pid = start_verifier(setup);
     for (int fd : {in[0], out[1], err[1], report[1]}) close(fd);
     if (pid < 0) {

@@ -35,8 +35,8 @@ bool pattern_geometry_valid(const Header& header) {
            header.width / 8 <= 255 && header.height >= 1 && header.height <= 255;
 }
 
-ScanResult transparent_colour_scan(const std::uint8_t* area, std::size_t size,
-                                   std::uint16_t first_block_length, int& colour) {
+ScanResult transparent_colour_scan(const std::uint8_t* area, std::size_t size, std::uint16_t first_block_length,
+                                   int& colour) {
     colour = 0;
     std::size_t offset = 0;
     std::size_t length = first_block_length;

@@ -30,9 +30,7 @@ struct Header {
     int count() const { return int(last_code) - int(first_code) + 1; }
 };
 
-inline std::uint16_t word_at(const std::uint8_t* p) {
-    return std::uint16_t(p[0] | (p[1] << 8));
-}
+inline std::uint16_t word_at(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 inline void put_word(std::uint8_t* p, std::uint16_t value) {
     p[0] = std::uint8_t(value & 0xFF);
     p[1] = std::uint8_t(value >> 8);
@@ -52,8 +50,8 @@ enum class ScanResult { kOk, kMalformed };
 // Walks the extension area's block chain and finds the transparent colour
 // (0 when no block names one). Malformed: a block shorter than 4 bytes, or
 // a transparent-colour block cut off by the end of the area.
-ScanResult transparent_colour_scan(const std::uint8_t* area, std::size_t size,
-                                   std::uint16_t first_block_length, int& colour);
+ScanResult transparent_colour_scan(const std::uint8_t* area, std::size_t size, std::uint16_t first_block_length,
+                                   int& colour);
 
 // An extension area of one transparent-colour block naming `colour`.
 std::vector<std::uint8_t> transparent_block(int colour);

@@ -9,10 +9,10 @@
 namespace console {
 
 struct Escape {
-    bool csi = false;      // ESC [ ...
-    char marker = 0;       // '>' or '?' after the bracket, else 0
+    bool csi = false;         // ESC [ ...
+    char marker = 0;          // '>' or '?' after the bracket, else 0
     std::vector<int> params;  // empty parameters are -1
-    char final = 0;        // the closing character (or the one after ESC)
+    char final = 0;           // the closing character (or the one after ESC)
     std::string_view extra;   // ESC = : the row and column bytes
 };
 

@@ -5,8 +5,8 @@
 #include "display/console_escape.h"
 #include "display/console_state.h"
 #include "display/kit_parts.h"
-#include "text/sjis.h"
 #include "machine/video.h"
+#include "text/sjis.h"
 
 namespace console {
 namespace {
@@ -131,17 +131,16 @@ void mode_set(const Escape& e, bool on) {
     if (e.marker != '>') return;
     State& s = state();
     switch (escape_param(e, 0, 0)) {
-        case 1:  // function-key row hidden (h) or shown (l)
-            if (s.key_row_shown == !on) return;
-            s.key_row_shown = !on;
-            key_row_draw();
-            cursor_clamp();
-            break;
-        case 5:  // cursor hidden (h) or shown (l)
-            s.cursor_shown = !on;
-            break;
-        default:
-            break;
+    case 1:  // function-key row hidden (h) or shown (l)
+        if (s.key_row_shown == !on) return;
+        s.key_row_shown = !on;
+        key_row_draw();
+        cursor_clamp();
+        break;
+    case 5:  // cursor hidden (h) or shown (l)
+        s.cursor_shown = !on;
+        break;
+    default: break;
     }
 }
 
@@ -164,31 +163,30 @@ void escape_apply(const Escape& e) {
     }
     const int n = std::max(escape_param(e, 0, 1), 1);
     switch (e.final) {
-        case 'A': s.row -= n; break;
-        case 'B': s.row += n; break;
-        case 'C': s.column += n; break;
-        case 'D': s.column -= n; break;
-        case 'H':
-        case 'f':
-            s.row = escape_param(e, 0, 1) - 1;
-            s.column = escape_param(e, 1, 1) - 1;
-            break;
-        case 'J': erase_display(escape_param(e, 0, 0)); break;
-        case 'K': erase_line(escape_param(e, 0, 0)); break;
-        case 'm':
-            if (e.params.empty()) attribute_apply(0);
-            for (std::size_t i = 0; i < e.params.size(); ++i) attribute_apply(escape_param(e, i, 0));
-            break;
-        case 's':
-            s.saved_column = s.column;
-            s.saved_row = s.row;
-            break;
-        case 'u':
-            s.column = s.saved_column;
-            s.row = s.saved_row;
-            break;
-        default:
-            break;
+    case 'A': s.row -= n; break;
+    case 'B': s.row += n; break;
+    case 'C': s.column += n; break;
+    case 'D': s.column -= n; break;
+    case 'H':
+    case 'f':
+        s.row = escape_param(e, 0, 1) - 1;
+        s.column = escape_param(e, 1, 1) - 1;
+        break;
+    case 'J': erase_display(escape_param(e, 0, 0)); break;
+    case 'K': erase_line(escape_param(e, 0, 0)); break;
+    case 'm':
+        if (e.params.empty()) attribute_apply(0);
+        for (std::size_t i = 0; i < e.params.size(); ++i) attribute_apply(escape_param(e, i, 0));
+        break;
+    case 's':
+        s.saved_column = s.column;
+        s.saved_row = s.row;
+        break;
+    case 'u':
+        s.column = s.saved_column;
+        s.row = s.saved_row;
+        break;
+    default: break;
     }
     cursor_clamp();
 }
@@ -244,15 +242,15 @@ void screen_write(std::string_view text) {
             continue;
         }
         switch (b) {
-            case '\r': s.column = 0; break;
-            case '\n': line_feed(); break;
-            case '\b': s.column = std::max(s.column - 1, 0); break;
-            case '\t':
-                for (int n = 8 - s.column % 8; n > 0; --n) cell_put(kBlank);
-                break;
-            default:
-                if (b >= 0x20) cell_put(b);  // other control codes do nothing
-                break;
+        case '\r': s.column = 0; break;
+        case '\n': line_feed(); break;
+        case '\b': s.column = std::max(s.column - 1, 0); break;
+        case '\t':
+            for (int n = 8 - s.column % 8; n > 0; --n) cell_put(kBlank);
+            break;
+        default:
+            if (b >= 0x20) cell_put(b);  // other control codes do nothing
+            break;
         }
     }
 }

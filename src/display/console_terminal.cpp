@@ -45,23 +45,30 @@ std::string ansi_translate(const Escape& e) {
         if (value >= 0) params += std::to_string(value);
     };
     switch (e.final) {
-        case 'm': {
-            if (e.params.empty()) return "\x1b[0m";
-            for (std::size_t i = 0; i < e.params.size(); ++i) {
-                const int code = ansi_attribute(escape_param(e, i, 0));
-                if (code >= 0) add(code);
-            }
-            return params.empty() ? std::string() : "\x1b[" + params + "m";
+    case 'm': {
+        if (e.params.empty()) return "\x1b[0m";
+        for (std::size_t i = 0; i < e.params.size(); ++i) {
+            const int code = ansi_attribute(escape_param(e, i, 0));
+            if (code >= 0) add(code);
         }
-        case 'J':
-            // The PC-98 console also homes the cursor on a full clear.
-            if (escape_param(e, 0, 0) == 2) return "\x1b[2J\x1b[H";
-            [[fallthrough]];
-        case 'A': case 'B': case 'C': case 'D': case 'H': case 'f': case 'K': case 's': case 'u':
-            for (std::size_t i = 0; i < e.params.size(); ++i) add(e.params[i]);
-            return "\x1b[" + params + e.final;
-        default:
-            return {};
+        return params.empty() ? std::string() : "\x1b[" + params + "m";
+    }
+    case 'J':
+        // The PC-98 console also homes the cursor on a full clear.
+        if (escape_param(e, 0, 0) == 2) return "\x1b[2J\x1b[H";
+        [[fallthrough]];
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'H':
+    case 'f':
+    case 'K':
+    case 's':
+    case 'u':
+        for (std::size_t i = 0; i < e.params.size(); ++i) add(e.params[i]);
+        return "\x1b[" + params + e.final;
+    default: return {};
     }
 }
 

@@ -26,8 +26,7 @@ void glyphs_write(const std::uint8_t* bytes) {
 }
 
 bool font_header_valid(const bfnt::Header& h) {
-    return h.colour_byte == 0 && h.width == 16 && h.height == 16 && h.first_code == 0 &&
-           h.last_code == 255;
+    return h.colour_byte == 0 && h.width == 16 && h.height == 16 && h.first_code == 0 && h.last_code == 255;
 }
 
 // Writes one cell of row y; cells off the row's end are dropped.
@@ -68,8 +67,7 @@ int font_file_load(const char* name) {
     bfnt::Header header;
     if (std::fread(raw, 1, sizeof raw, file.get()) != sizeof raw) return 0;
     if (!bfnt::header_parse(raw, header) || !font_header_valid(header)) return 0;
-    if (std::fseek(file.get(), long(bfnt::kHeaderBytes) + header.extension_size, SEEK_SET) != 0)
-        return 0;
+    if (std::fseek(file.get(), long(bfnt::kHeaderBytes) + header.extension_size, SEEK_SET) != 0) return 0;
     if (std::fread(work->data(), 1, work->size(), file.get()) != work->size()) return 0;
 
     glyphs_write(work->data());
@@ -102,8 +100,8 @@ void glyph_put_number(int x, int y, std::uint16_t value, int width, std::uint16_
     for (long long i = std::max(0LL, -(long long)x); i < span && x + i < machine::kTextColumns; ++i)
         attr_put(int(x + i), y, std::uint8_t(attribute));
     static constexpr unsigned kPowers[5] = {1, 10, 100, 1000, 10000};
-    for (long long d = std::max(0LL, (-(long long)x - 1) / 2);
-         d < width && x + 2 * d < machine::kTextColumns; ++d) {
+    for (long long d = std::max(0LL, (-(long long)x - 1) / 2); d < width && x + 2 * d < machine::kTextColumns;
+         ++d) {
         const long long place = width - 1 - d;  // 0 is the rightmost digit
         const unsigned digit = place < 5 ? value / kPowers[place] % 10 : 0;
         glyph_put(int(x + 2 * d), y, 0x30 + int(digit));

@@ -13,9 +13,8 @@ namespace {
 // The kit's default 16-colour palette: the eight digital colours at half
 // intensity, grey, then the eight at full intensity (red, green, blue).
 constexpr std::uint8_t kDefaultPalette[16][3] = {
-    {0, 0, 0},   {0, 0, 7},   {7, 0, 0},   {7, 0, 7},    {0, 7, 0},   {0, 7, 7},
-    {7, 7, 0},   {7, 7, 7},   {4, 4, 4},   {0, 0, 15},   {15, 0, 0},  {15, 0, 15},
-    {0, 15, 0},  {0, 15, 15}, {15, 15, 0}, {15, 15, 15},
+    {0, 0, 0}, {0, 0, 7},  {7, 0, 0},  {7, 0, 7},   {0, 7, 0},  {0, 7, 7},   {7, 7, 0},   {7, 7, 7},
+    {4, 4, 4}, {0, 0, 15}, {15, 0, 0}, {15, 0, 15}, {0, 15, 0}, {0, 15, 15}, {15, 15, 0}, {15, 15, 15},
 };
 
 int component_at_brightness(int value, int brightness) {

@@ -15,19 +15,29 @@ display::KeyboardParts& keys() { return display::kit_parts.keyboard; }
 // control codes. Keys without a default definition read as their own code.
 std::string_view default_sequence(std::uint16_t code) {
     static constexpr std::string_view kFunction[10] = {
-        "\x1bS", "\x1bT", "\x1bU", "\x1bV", "\x1bW", "\x1b" "E", "\x1bJ", "\x1bP", "\x1bQ", "\x1bZ",
+        "\x1bS",
+        "\x1bT",
+        "\x1bU",
+        "\x1bV",
+        "\x1bW",
+        "\x1b"
+        "E",
+        "\x1bJ",
+        "\x1bP",
+        "\x1bQ",
+        "\x1bZ",
     };
     if (code >= machine::kKeyF1 && code <= machine::kKeyF10) return kFunction[code - machine::kKeyF1];
     switch (code) {
-        case machine::kKeyUp: return "\x0b";
-        case machine::kKeyDown: return "\x0a";
-        case machine::kKeyLeft: return "\x08";
-        case machine::kKeyRight: return "\x0c";
-        case machine::kKeyInsert: return "\x1bP";
-        case machine::kKeyDelete: return "\x7f";
-        case machine::kKeyHome: return "\x1e";
-        case machine::kKeyHelp: return "\x1b?";
-        default: return {};
+    case machine::kKeyUp: return "\x0b";
+    case machine::kKeyDown: return "\x0a";
+    case machine::kKeyLeft: return "\x08";
+    case machine::kKeyRight: return "\x0c";
+    case machine::kKeyInsert: return "\x1bP";
+    case machine::kKeyDelete: return "\x7f";
+    case machine::kKeyHome: return "\x1e";
+    case machine::kKeyHelp: return "\x1b?";
+    default: return {};
     }
 }
 
@@ -50,7 +60,8 @@ int key_read() {
     if (code < 0x100 || keys().captured) return code;
     const std::string_view sequence = default_sequence(code);
     if (sequence.empty()) return code;  // no default definition: its own code
-    for (std::size_t i = 1; i < sequence.size(); ++i) keys().pending.push_back(static_cast<unsigned char>(sequence[i]));
+    for (std::size_t i = 1; i < sequence.size(); ++i)
+        keys().pending.push_back(static_cast<unsigned char>(sequence[i]));
     return static_cast<unsigned char>(sequence[0]);
 }
 

@@ -29,13 +29,13 @@ struct MouseParts {
 };
 
 struct KeyboardParts {
-    bool captured = false;   // function keys read as their own codes
+    bool captured = false;    // function keys read as their own codes
     std::deque<int> pending;  // the rest of a key's byte sequence, read before the next key
 };
 
 struct PatternSlot {
-    int width = 0;   // pixels
-    int height = 0;  // lines
+    int width = 0;                     // pixels
+    int height = 0;                    // lines
     std::vector<std::uint8_t> pixels;  // colour index per pixel, row by row
 };
 
@@ -59,7 +59,7 @@ struct TextScreenCopy {
 };
 
 struct CopyParts {
-    std::unique_ptr<GlyphSet> glyphs;       // the user glyphs a program saved
+    std::unique_ptr<GlyphSet> glyphs;        // the user glyphs a program saved
     std::unique_ptr<TextScreenCopy> screen;  // the text screen a program saved
 };
 

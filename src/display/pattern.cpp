@@ -1,8 +1,8 @@
 #include "display/pattern.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -24,9 +24,7 @@ constexpr int kClipTop = 0;
 constexpr int kClipRight = machine::kScreenWidth - 1;
 constexpr int kClipBottom = machine::kScreenHeight - 1;
 
-bool read_exact(std::FILE* f, void* buffer, std::size_t size) {
-    return std::fread(buffer, 1, size, f) == size;
-}
+bool read_exact(std::FILE* f, void* buffer, std::size_t size) { return std::fread(buffer, 1, size, f) == size; }
 
 const Slot* slot_at(int slot) {
     if (slot < 0 || slot >= int(slots().size())) return nullptr;
@@ -46,8 +44,7 @@ void fill_span(int y, int x1, int x2) {
 }
 
 // Registers one pattern read from a file (bad_alloc when memory runs out).
-void slot_register(int width, int height, const std::vector<std::uint8_t>& packed,
-                   int transparent) {
+void slot_register(int width, int height, const std::vector<std::uint8_t>& packed, int transparent) {
     Slot slot;
     slot.width = width;
     slot.height = height;
@@ -72,8 +69,8 @@ std::int16_t load(std::FILE* f) {
         // At most 64 KiB: the size is a 16-bit field.
         std::vector<std::uint8_t> area(header.extension_size);
         if (!read_exact(f, area.data(), area.size())) return kPatternUnusable;
-        if (bfnt::transparent_colour_scan(area.data(), area.size(), header.first_block_length,
-                                          transparent) != bfnt::ScanResult::kOk)
+        if (bfnt::transparent_colour_scan(area.data(), area.size(), header.first_block_length, transparent) !=
+            bfnt::ScanResult::kOk)
             return kPatternUnusable;
     }
 
@@ -188,8 +185,7 @@ void box_fill(int x1, int y1, int x2, int y2) {
     const int column_last = std::min(x2, machine::kScreenWidth / 8 - 1);
     if (column_first > column_last) return;
     display::graphics_drawn();
-    for (int line = line_first; line <= line_last; ++line)
-        fill_span(line, column_first * 8, column_last * 8 + 7);
+    for (int line = line_first; line <= line_last; ++line) fill_span(line, column_first * 8, column_last * 8 + 7);
 }
 
 int pattern_slot_count() { return int(slots().size()); }

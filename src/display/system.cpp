@@ -25,8 +25,6 @@ void ctrl_c_restore() { machine::break_ignore_set(false); }
 
 void bios_flag_set() { machine::bios_work_byte(kBiosFlagAddress) |= kBiosFlagBit; }
 
-void bios_flag_clear() {
-    machine::bios_work_byte(kBiosFlagAddress) &= std::uint8_t(~kBiosFlagBit);
-}
+void bios_flag_clear() { machine::bios_work_byte(kBiosFlagAddress) &= std::uint8_t(~kBiosFlagBit); }
 
 void interrupt_wait() { machine::idle(); }

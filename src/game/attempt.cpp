@@ -77,9 +77,7 @@ int attempt() {
             music_wait_end();
             music_stop();
             return 0;
-        case Count::kOver:
-            music_stop();
-            break;
+        case Count::kOver: music_stop(); break;
         }
     }
     // Nothing has looked at the tick that ended the countdown: the run's

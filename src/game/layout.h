@@ -26,12 +26,12 @@ constexpr TextPlace kMessage = {2, 13};
 constexpr int kLabelColumn = 2;
 constexpr int kHeadingRow = 14;
 constexpr int kHeadingColumns[4] = {20, 36, 53, 70};
-constexpr int kSplitRow = 15;        // the attempt's splits ("NOW")
-constexpr int kLapRow = 16;          // the attempt's laps 2..4
-constexpr int kRecordRow = 18;       // the record's splits
-constexpr int kRecordLapRow = 19;    // the record's laps 2..4
-constexpr int kFirstBestLapRow = 20; // the best first lap, and the best-lap sums
-constexpr int kBestLapRow = 21;      // the best laps 2..4
+constexpr int kSplitRow = 15;         // the attempt's splits ("NOW")
+constexpr int kLapRow = 16;           // the attempt's laps 2..4
+constexpr int kRecordRow = 18;        // the record's splits
+constexpr int kRecordLapRow = 19;     // the record's laps 2..4
+constexpr int kFirstBestLapRow = 20;  // the best first lap, and the best-lap sums
+constexpr int kBestLapRow = 21;       // the best laps 2..4
 
 // Column of the tick time of split i (0..3); the best first lap and the
 // clock stand in split column 0.

@@ -51,8 +51,7 @@ void play_screen() {
     // Two digits of LOST until the first attempt shows all five.
     glyph_put_number(kCounterColumn, kGainRow, 0, 2, kCyan);
     glyph_put_number(kCounterColumn, kLostRow, 0, 2, kCyan);
-    for (const Label& label : kLabels)
-        glyph_put_string(label.column, label.row, label.text, label.attribute);
+    for (const Label& label : kLabels) glyph_put_string(label.column, label.row, label.text, label.attribute);
 
     const std::uint16_t* const table = records.record_table;
     for (int i = 0; i < 4; ++i) {

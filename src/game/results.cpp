@@ -23,10 +23,8 @@ const std::uint16_t* const split = play.attempt_result + kSplit;
 const std::uint16_t* const lap = play.attempt_result + kLap;
 
 void best_lap_put(int i, std::uint16_t attribute) {
-    if (i == 0)
-        tick_time_put(split_column(0), kFirstBestLapRow, B[0], attribute);
-    else
-        tick_time_put(lap_column(i), kBestLapRow, B[i], attribute);
+    if (i == 0) tick_time_put(split_column(0), kFirstBestLapRow, B[0], attribute);
+    else tick_time_put(lap_column(i), kBestLapRow, B[i], attribute);
 }
 
 // The record block as the play screen shows it, in green.

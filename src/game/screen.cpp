@@ -11,8 +11,7 @@ constexpr int kGrcgMode = 0xC0;
 
 void tick_numbers_put(int column, int row, std::uint16_t ticks, std::uint16_t attribute) {
     glyph_put_number(column, row, std::uint16_t(tick_seconds(ticks)), 2, attribute);
-    glyph_put_number(column + layout::kHundredthsOffset, row, std::uint16_t(tick_hundredths(ticks)), 2,
-                     attribute);
+    glyph_put_number(column + layout::kHundredthsOffset, row, std::uint16_t(tick_hundredths(ticks)), 2, attribute);
 }
 
 void tick_time_put(int column, int row, std::uint16_t ticks, std::uint16_t attribute) {
@@ -24,9 +23,7 @@ void message_put(const char* text) {
     glyph_put_string(layout::kMessage.column, layout::kMessage.row, text, kWhite);
 }
 
-void gain_put(std::uint16_t gain) {
-    glyph_put_number(layout::kCounterColumn, layout::kGainRow, gain, 2, kCyan);
-}
+void gain_put(std::uint16_t gain) { glyph_put_number(layout::kCounterColumn, layout::kGainRow, gain, 2, kCyan); }
 
 void counters_put(std::uint16_t gain, std::uint16_t lost) {
     gain_put(gain);
@@ -42,8 +39,8 @@ void box_paint(int x1, int y1, int x2, int y2, int colour) {
 void line_markers_draw(int left, int centre, int right) {
     const int colours[3] = {left, centre, right};
     for (int i = 0; i < 3; ++i)
-        box_paint(layout::kMarkerColumns[i], layout::kStrip.y1, layout::kMarkerColumns[i] + 1,
-                  layout::kStrip.y2, colours[i]);
+        box_paint(layout::kMarkerColumns[i], layout::kStrip.y1, layout::kMarkerColumns[i] + 1, layout::kStrip.y2,
+                  colours[i]);
 }
 
 void playfield_draw() {
@@ -53,9 +50,7 @@ void playfield_draw() {
     line_markers_draw(kLineColour, kLineColour, kLineColour);
 }
 
-void figure_half_put(int x, int pattern) {
-    pattern_put(x, layout::kFigureY, pattern, layout::kFigureScale);
-}
+void figure_half_put(int x, int pattern) { pattern_put(x, layout::kFigureY, pattern, layout::kFigureScale); }
 
 void figure_astride_centre() {
     figure_half_put(layout::kAstrideX[0], kAstrideLeft);

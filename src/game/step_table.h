@@ -10,8 +10,8 @@ struct StepRow {
     int erase_x1, erase_x2;  // byte columns of the cell the moving foot leaves
     int left_pattern, left_x;
     int right_pattern, right_x;
-    bool counts;            // the figure arrives astride a line: a crossing
-    int line_colours[3];    // left, centre, right marker after a crossing
+    bool counts;          // the figure arrives astride a line: a crossing
+    int line_colours[3];  // left, centre, right marker after a crossing
     int next;
 };
 

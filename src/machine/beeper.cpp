@@ -11,9 +11,7 @@ struct BeeperState {
 
 BeeperState beeper;
 
-void stamp(BeeperChange kind, std::uint16_t count) {
-    beeper.pending.push_back(BeeperEvent{now(), kind, count});
-}
+void stamp(BeeperChange kind, std::uint16_t count) { beeper.pending.push_back(BeeperEvent{now(), kind, count}); }
 
 }  // namespace
 

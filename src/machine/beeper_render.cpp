@@ -85,8 +85,7 @@ struct BeeperRenderer::State {
         const std::uint32_t period = counter.period();
         const double high = BeeperCounter::high_clocks(period);
         const double low = BeeperCounter::low_clocks(period);
-        return counter.high() ? 2.0 * kAmplitude * low / period
-                              : -2.0 * kAmplitude * high / period;
+        return counter.high() ? 2.0 * kAmplitude * low / period : -2.0 * kAmplitude * high / period;
     }
 
     void compact() {
@@ -101,8 +100,8 @@ struct BeeperRenderer::State {
         while (emitted < end) {
             if (emitted - base >= kCompactAfter) compact();
             const std::size_t index = emitted - base;
-            const std::size_t count =
-                static_cast<std::size_t>(std::min<std::uint64_t>(end - emitted, residual.size() - index));
+            const std::size_t count = static_cast<std::size_t>(
+                std::min<std::uint64_t>(end - emitted, residual.size() - index));
             float* r = residual.data() + index;
             for (std::size_t i = 0; i < count; ++i) {
                 const double in = level + r[i];

@@ -53,8 +53,7 @@ void boot(TimerClock clock, Driver* driver) {
     clock_state = Clock{};
     clock_state.timer_clock = clock;
     clock_state.driver = driver;
-    clock_state.retrace_period =
-        clock == TimerClock::k2_4576MHz ? kRetracePeriod24576 : kRetracePeriod19968;
+    clock_state.retrace_period = clock == TimerClock::k2_4576MHz ? kRetracePeriod24576 : kRetracePeriod19968;
     clock_state.next_retrace = clock_state.retrace_period;
     video_reset();
     input_reset();
@@ -98,10 +97,8 @@ void idle() {
     const Clocks due = retrace_next ? c.next_retrace : c.next_tick;
     if (retrace_next && c.driver) c.driver->before_retrace(due);
     if (c.driver) c.driver->wait_until(due);
-    if (retrace_next)
-        deliver_retrace();
-    else
-        deliver_tick();
+    if (retrace_next) deliver_retrace();
+    else deliver_tick();
 }
 
 void wait_retrace() {

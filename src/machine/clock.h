@@ -21,9 +21,7 @@ constexpr Clocks kRetracePeriod19968 = 35'391;
 // longest period a counter gives, the lowest tone and the slowest timer.
 constexpr std::uint32_t kCountZeroPeriod = 65536;
 // The period, in timer clocks, that a count loaded into a counter gives.
-constexpr std::uint32_t counter_period(std::uint16_t count) {
-    return count == 0 ? kCountZeroPeriod : count;
-}
+constexpr std::uint32_t counter_period(std::uint16_t count) { return count == 0 ? kCountZeroPeriod : count; }
 
 constexpr std::uint32_t timer_clock_hz_for(TimerClock clock) {
     return clock == TimerClock::k2_4576MHz ? kClockHz24576 : kClockHz19968;

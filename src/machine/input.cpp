@@ -73,10 +73,8 @@ void input_latch() {
     state.sample.dx = take_count(state.motion_x);
     state.sample.dy = take_count(state.motion_y);
     state.sample.buttons = state.buttons;
-    if (state.shift)
-        state.key_state[kShiftGroup] |= kShiftBit;
-    else
-        state.key_state[kShiftGroup] &= ~kShiftBit;
+    if (state.shift) state.key_state[kShiftGroup] |= kShiftBit;
+    else state.key_state[kShiftGroup] &= ~kShiftBit;
     // The BIOS buffer holds 16 keys; further keystrokes are lost, as on the
     // machine.
     while (!state.typed.empty()) {

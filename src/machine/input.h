@@ -69,7 +69,7 @@ MouseSample bus_mouse_read();
 
 bool key_buffer_waiting();
 std::uint16_t key_buffer_take();  // 0 when empty
-void key_flush();  // every key waiting is dropped
+void key_flush();                 // every key waiting is dropped
 std::uint8_t key_state_group(int group);
 
 // Called by the clock at every retrace: takes the host's input in.

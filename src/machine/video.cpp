@@ -61,8 +61,7 @@ const std::uint8_t* rom_fullwidth(int jis_row, int jis_column) {
 }
 
 std::uint32_t text_colour_rgb(int colour) {
-    return ((colour & 2) ? 0xFF0000u : 0) | ((colour & 4) ? 0x00FF00u : 0) |
-           ((colour & 1) ? 0x0000FFu : 0);
+    return ((colour & 2) ? 0xFF0000u : 0) | ((colour & 4) ? 0x00FF00u : 0) | ((colour & 1) ? 0x0000FFu : 0);
 }
 
 TextChar text_char(std::uint16_t word) {

@@ -17,8 +17,8 @@ constexpr int kGlyphBytes = 32;
 
 struct Video {
     std::uint8_t pixels[kScreenHeight][kScreenWidth];  // colour index 0..15
-    std::uint8_t palette[16][3];                      // r, g, b, 0..15 each
-    bool graphics_on;                                 // display enabled
+    std::uint8_t palette[16][3];                       // r, g, b, 0..15 each
+    bool graphics_on;                                  // display enabled
 };
 
 // Character words follow the PC-98 text VRAM: an ASCII cell holds its byte
@@ -46,9 +46,9 @@ constexpr std::uint16_t user_glyph_word(int n, bool right_half) {
 // What a character word shows.
 struct TextChar {
     enum class Kind { kHalfWidth, kLeftHalf, kRightHalf } kind;
-    std::uint8_t code;         // a half-width character's byte
-    int user_glyph;            // 0..255 for a user-defined character, else -1
-    int jis_row, jis_column;   // a double-width character's JIS code
+    std::uint8_t code;        // a half-width character's byte
+    int user_glyph;           // 0..255 for a user-defined character, else -1
+    int jis_row, jis_column;  // a double-width character's JIS code
 };
 TextChar text_char(std::uint16_t word);
 
@@ -91,9 +91,7 @@ std::uint32_t text_colour_rgb(int colour);
 
 // A palette component 0..15 as the screen's level 0..255: times 17, so 15
 // is full intensity.
-constexpr std::uint8_t palette_level(std::uint8_t component) {
-    return std::uint8_t((component & 15) * 17);
-}
+constexpr std::uint8_t palette_level(std::uint8_t component) { return std::uint8_t((component & 15) * 17); }
 // 0x00RRGGBB of a palette entry (red, green, blue, 0..15 each) on the screen.
 constexpr std::uint32_t palette_rgb(const std::uint8_t entry[3]) {
     return std::uint32_t(palette_level(entry[0])) << 16 | std::uint32_t(palette_level(entry[1])) << 8 |

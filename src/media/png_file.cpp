@@ -40,8 +40,7 @@ bool rgb_write(const std::uint32_t* rgb, int width, int height, Write write, std
 
 }  // namespace
 
-bool png_write_rgb(const std::string& path, const std::uint32_t* rgb, int width, int height,
-                   std::string* error) {
+bool png_write_rgb(const std::string& path, const std::uint32_t* rgb, int width, int height, std::string* error) {
     std::string message;
     const auto to_file = [&](png_image* image, const void* bytes, int stride) {
         return png_image_write_to_file(image, path.c_str(), 0, bytes, stride, nullptr) != 0;
@@ -62,8 +61,8 @@ bool png_write_rgb(std::FILE* file, const std::uint32_t* rgb, int width, int hei
 }
 
 bool png_write_indexed(const std::string& path, const Image& source, std::string* error) {
-    if (source.indices.size() != static_cast<std::size_t>(source.width) * source.height ||
-        source.palette.empty() || source.palette.size() > 256) {
+    if (source.indices.size() != static_cast<std::size_t>(source.width) * source.height || source.palette.empty() ||
+        source.palette.size() > 256) {
         set_error(error, path, "not an indexed image");
         return false;
     }
@@ -80,8 +79,7 @@ bool png_write_indexed(const std::string& path, const Image& source, std::string
     image.height = source.height;
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = static_cast<png_uint_32>(source.palette.size());
-    if (!png_image_write_to_file(&image, path.c_str(), 0, source.indices.data(), source.width,
-                                 colormap.data())) {
+    if (!png_image_write_to_file(&image, path.c_str(), 0, source.indices.data(), source.width, colormap.data())) {
         set_error(error, path, image.message);
         png_image_free(&image);
         return false;

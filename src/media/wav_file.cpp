@@ -33,9 +33,9 @@ std::array<unsigned char, kHeaderBytes> header(std::uint32_t sample_rate, std::u
     std::copy_n("RIFF", 4, p);
     put32(p + 4, riff_bytes);
     std::copy_n("WAVEfmt ", 8, p + 8);
-    put32(p + 16, 16);               // fmt chunk size
-    put16(p + 20, 1);                // PCM
-    put16(p + 22, 1);                // mono
+    put32(p + 16, 16);  // fmt chunk size
+    put16(p + 20, 1);   // PCM
+    put16(p + 22, 1);   // mono
     put32(p + 24, sample_rate);
     put32(p + 28, sample_rate * 2);  // bytes per second
     put16(p + 32, 2);                // bytes per frame

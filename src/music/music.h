@@ -7,13 +7,13 @@
 // What the operations answer, one numbering for all of them (returned as int).
 enum class MusicResult {
     kDone = 0,
-    kCannotOpen = 1,     // music_load: the music file cannot be opened
-    kNoFirstNote = 2,    // music_load: voice 0 of the first song has no note or rest
-    kNoRoom = 3,         // music_init: no memory for the voice buffers;
-                         // music_load: a song does not fit into them
-    kTooManySongs = 4,   // music_load: the file holds more than 16 songs
-    kNoSuchSong = 5,     // music_select, music_start: outside 1..song count, or none selected
-    kNotPlaying = 6,     // music_stop, music_wait_end
+    kCannotOpen = 1,    // music_load: the music file cannot be opened
+    kNoFirstNote = 2,   // music_load: voice 0 of the first song has no note or rest
+    kNoRoom = 3,        // music_init: no memory for the voice buffers;
+                        // music_load: a song does not fit into them
+    kTooManySongs = 4,  // music_load: the file holds more than 16 songs
+    kNoSuchSong = 5,    // music_select, music_start: outside 1..song count, or none selected
+    kNotPlaying = 6,    // music_stop, music_wait_end
 };
 
 int music_init(std::int16_t size);

@@ -98,9 +98,7 @@ Event event_read(Voice& voice) {
             if (n >= 1 && n <= 32) voice.default_length = n;
             break;
         }
-        case 'N':
-            voice.legato = *p == '1' ? 1 : 0;
-            break;
+        case 'N': voice.legato = *p == '1' ? 1 : 0; break;
         case 'T': {
             const std::int16_t n = read_number(p);
             if (n >= 30 && n <= 240) event.tempo = static_cast<std::uint16_t>(n);
@@ -111,7 +109,13 @@ Event event_read(Voice& voice) {
             voice.note = kRest;
             event.found = true;
             return event;
-        case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': {
+        case 'A':
+        case 'B':
+        case 'C':
+        case 'D':
+        case 'E':
+        case 'F':
+        case 'G': {
             std::uint8_t code = c;
             if (*p == '+') {
                 code += kSharp;
@@ -126,8 +130,7 @@ Event event_read(Voice& voice) {
             event.found = true;
             return event;
         }
-        default:
-            break;
+        default: break;
         }
     }
 }

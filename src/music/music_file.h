@@ -84,7 +84,6 @@ struct FileLoad {
 // counted is checked by reading the first events of song `check_song` (0:
 // the store's first). `tempo` (30..240, else none) is the songs' starting
 // tempo.
-FileLoad music_file_load(SongStore& store, const char* name, std::int16_t tempo,
-                         EchoWriter echo, int check_song);
+FileLoad music_file_load(SongStore& store, const char* name, std::int16_t tempo, EchoWriter echo, int check_song);
 
 }  // namespace music

@@ -81,8 +81,7 @@ SongText read_song(TextReader& reader, SongStore& store, EchoWriter echo) {
             return song;
         }
         switch (c) {
-        case '*':
-            return song;
+        case '*': return song;
         case ';':
         case '#':
             do c = reader.next();
@@ -96,16 +95,11 @@ SongText read_song(TextReader& reader, SongStore& store, EchoWriter echo) {
             }
             if (echo) echo("\r\n");
             break;
-        case '\n':
-            voice = 0;
-            break;
+        case '\n': voice = 0; break;
         case ',':
-        case ':':
-            voice = std::min(voice + 1, kVoices - 1);
-            break;
+        case ':': voice = std::min(voice + 1, kVoices - 1); break;
         case ' ':
-        case '\t':
-            break;
+        case '\t': break;
         default: {
             int& length = song.length[voice];
             if (used + length + 1 < size) {
@@ -162,8 +156,7 @@ bool format_test(const SongStore& store, int check_song, FileLoad& load) {
 
 }  // namespace
 
-FileLoad music_file_load(SongStore& store, const char* name, std::int16_t tempo,
-                         EchoWriter echo, int check_song) {
+FileLoad music_file_load(SongStore& store, const char* name, std::int16_t tempo, EchoWriter echo, int check_song) {
     FileLoad load;
     std::vector<std::uint8_t> bytes;
     bool cut = false;

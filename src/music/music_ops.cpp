@@ -45,8 +45,7 @@ int music_init(std::int16_t size) {
 // selected song, first events read.
 int music_load(const char* name, std::int16_t tempo, std::int16_t echo) {
     Sequencer& sequencer = player.sequencer;
-    const FileLoad load = music_file_load(player.store, name, tempo,
-                                          echo == 1 ? player.echo_writer : nullptr,
+    const FileLoad load = music_file_load(player.store, name, tempo, echo == 1 ? player.echo_writer : nullptr,
                                           sequencer.selected);
     if (load.checked) {
         for (int v = 0; v < kVoices; ++v) sequencer.voice[v] = load.voice[v];

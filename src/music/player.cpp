@@ -6,8 +6,6 @@ Player player;
 
 void player_reset() { player = Player{}; }
 
-void echo_writer_set(EchoWriter writer) {
-    player.echo_writer = writer ? writer : console_write;
-}
+void echo_writer_set(EchoWriter writer) { player.echo_writer = writer ? writer : console_write; }
 
 }  // namespace music

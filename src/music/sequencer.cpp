@@ -14,14 +14,14 @@ namespace {
 // both + and -) carry the rest's count, so they sound like a rest.
 constexpr std::uint16_t kRestCount = 100;
 constexpr std::uint16_t kBaseCount[] = {
-    22344, 19904, 37592, 33496, 29832, 28168, 25080,  // A B C D E F G
-    kRestCount,                                       // H: rest
-    21096, kRestCount, 35488, 31608, kRestCount, 26568, 23656,  // A+ B+ C+ D+ E+ F+ G+
-    kRestCount,                                       // P
-    23656, 21096, kRestCount, 35488, 31608, kRestCount, 26568,  // A- B- C- D- E- F- G-
-    kRestCount,                                       // X
-    kRestCount, kRestCount, kRestCount, kRestCount,   // A+- .. D+-
-    kRestCount, kRestCount, kRestCount,               // E+- .. G+-
+    22344,      19904,      37592,      33496,      29832,      28168,      25080,  // A B C D E F G
+    kRestCount,                                                                     // H: rest
+    21096,      kRestCount, 35488,      31608,      kRestCount, 26568,      23656,  // A+ B+ C+ D+ E+ F+ G+
+    kRestCount,                                                                     // P
+    23656,      21096,      kRestCount, 35488,      31608,      kRestCount, 26568,  // A- B- C- D- E- F- G-
+    kRestCount,                                                                     // X
+    kRestCount, kRestCount, kRestCount, kRestCount,                                 // A+- .. D+-
+    kRestCount, kRestCount, kRestCount,                                             // E+- .. G+-
 };
 
 std::uint16_t base_count(std::uint8_t note) {
@@ -99,8 +99,8 @@ bool voice_turn(Sequencer& sequencer, int k) {
         break;
     case 1:
         if (holds_note(v[1]) && !releases(v[1])) voice_sound(v[1]);
-        else if (holds_note(v[0])) {}
-        else if (sustains(v[2])) voice_sound(v[2]);
+        else if (holds_note(v[0])) {
+        } else if (sustains(v[2])) voice_sound(v[2]);
         break;
     default:
         if (holds_note(v[2]) && !releases(v[2])) voice_sound(v[2]);

@@ -66,7 +66,6 @@ bool record_file_parse(const std::string& path, std::uint16_t table[kRecordEntri
 // holds exactly that text. A lock another copy holds is waited for, up to
 // kRecordLockPatience. False with `why` when nothing was saved; the stored
 // file is then unchanged.
-bool record_file_save(const std::string& path, const std::uint16_t table[kRecordEntries],
-                      std::string& why);
+bool record_file_save(const std::string& path, const std::uint16_t table[kRecordEntries], std::string& why);
 // The file's text for `table`: twelve 31-character lines, each ended by CR LF.
 std::string record_file_text(const std::uint16_t table[kRecordEntries]);

@@ -102,8 +102,7 @@ std::string record_file_text(const std::uint16_t table[kRecordEntries]) {
     return text;
 }
 
-bool record_file_save(const std::string& path, const std::uint16_t table[kRecordEntries],
-                      std::string& why) {
+bool record_file_save(const std::string& path, const std::uint16_t table[kRecordEntries], std::string& why) {
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         SaveFailure failure;
@@ -135,8 +134,9 @@ bool record_file_settle(const std::function<bool()>& stop) {
     while (records.save_pending && !stop() && seconds_since(start) < kRecordLockPatience) {
         if (!noticed && seconds_since(start) >= kRecordLockNotice) {
             noticed = true;
-            std::fprintf(stderr, "quindel: waiting for the lock %s, which another copy of the game holds, "
-                                 "to save the records (up to %.0f seconds)\n",
+            std::fprintf(stderr,
+                         "quindel: waiting for the lock %s, which another copy of the game holds, "
+                         "to save the records (up to %.0f seconds)\n",
                          message_quote(safe_save_lock_name(file)).c_str(), kRecordLockPatience);
         }
         pause_a_moment();

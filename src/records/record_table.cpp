@@ -13,8 +13,7 @@ bool better(std::uint16_t candidate, std::uint16_t current) {
 
 }  // namespace
 
-void record_table_merge(std::uint16_t table[kRecordEntries],
-                        const std::uint16_t stored[kRecordEntries]) {
+void record_table_merge(std::uint16_t table[kRecordEntries], const std::uint16_t stored[kRecordEntries]) {
     // The record attempt moves as a whole: its splits and laps belong together.
     if (better(stored[kRecordTotal], table[kRecordTotal]))
         for (int i = kRecordSplit; i < kBestLap; ++i) table[i] = stored[i];

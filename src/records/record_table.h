@@ -37,5 +37,4 @@ void records_reset();
 // Keeps the better records of `table` and `stored`: the record attempt with
 // the smaller non-zero RECORD(20) (its eight entries together; a tie keeps
 // `table`'s), and each best lap as the smaller non-zero of the two.
-void record_table_merge(std::uint16_t table[kRecordEntries],
-                        const std::uint16_t stored[kRecordEntries]);
+void record_table_merge(std::uint16_t table[kRecordEntries], const std::uint16_t stored[kRecordEntries]);

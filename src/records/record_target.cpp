@@ -44,9 +44,7 @@ bool record_target_find(const std::string& path, RecordTarget& place, std::strin
     std::string current = path;
     for (int links = 0;; ++links) {
         const auto slash = current.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? "."
-                                   : slash == 0               ? "/"
-                                                              : current.substr(0, slash);
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : current.substr(0, slash);
         const std::string name = slash == std::string::npos ? current : current.substr(slash + 1);
         if (name.empty() || name == "." || name == "..") return fail(why, "it is a folder");
 

@@ -29,8 +29,8 @@ private:
 };
 
 struct RecordTarget {
-    Fd folder;           // the folder the file is (or will be) in
-    std::string name;    // its name there
+    Fd folder;         // the folder the file is (or will be) in
+    std::string name;  // its name there
     bool exists = false;
     struct stat status {};  // when it exists: a regular file
 };

@@ -43,8 +43,7 @@ std::string temporary_stem(const std::string& name) {
 std::string lock_name(const std::string& name) { return name_cut(name, std::strlen(kLockEnding)) + kLockEnding; }
 
 bool is_temporary(const std::string& entry, const std::string& stem) {
-    if (entry.size() != stem.size() + kTemporaryLetters || entry.compare(0, stem.size(), stem) != 0)
-        return false;
+    if (entry.size() != stem.size() + kTemporaryLetters || entry.compare(0, stem.size(), stem) != 0) return false;
     for (std::size_t i = stem.size(); i < entry.size(); ++i)
         if (!std::strchr(kLetters, entry[i]) || entry[i] == '\0') return false;
     return true;
@@ -156,8 +155,7 @@ void leftovers_remove(const RecordTarget& place) {
         if (!is_temporary(name, stem)) continue;
         struct stat status {};
         if (fstatat(place.folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISREG(status.st_mode) && status.st_uid == geteuid())
-            unlinkat(place.folder.get(), name.c_str(), 0);
+        if (S_ISREG(status.st_mode) && status.st_uid == geteuid()) unlinkat(place.folder.get(), name.c_str(), 0);
     }
     closedir(folder);
 }
@@ -169,10 +167,8 @@ Fd temporary_create(const RecordTarget& place, std::string& name) {
     const std::string stem = temporary_stem(place.name);
     for (int tries = 0; tries < 100; ++tries) {
         name = stem;
-        for (std::size_t i = 0; i < kTemporaryLetters; ++i)
-            name += kLetters[random() % (sizeof kLetters - 1)];
-        Fd fd(openat(place.folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                     0600));
+        for (std::size_t i = 0; i < kTemporaryLetters; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+        Fd fd(openat(place.folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (fd || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -203,7 +199,8 @@ SaveResult rewrite_in_place(const RecordTarget& place, const std::string& text, 
     if (!S_ISREG(status.st_mode) || status.st_ino != place.status.st_ino || status.st_dev != place.status.st_dev)
         return fail(failure, "it changed while it was saved");
     if (!all_written(fd.get(), text, 0) || fsync(fd.get()) != 0) return fail_errno(failure);
-    if (status.st_size > off_t(text.size()) && (ftruncate(fd.get(), off_t(text.size())) != 0 || fsync(fd.get()) != 0))
+    if (status.st_size > off_t(text.size()) &&
+        (ftruncate(fd.get(), off_t(text.size())) != 0 || fsync(fd.get()) != 0))
         return fail_errno(failure);
     return SaveResult::kSaved;
 }

@@ -6,6 +6,4 @@ constexpr unsigned kTicksPerSecond = 56;
 
 constexpr unsigned tick_seconds(unsigned ticks) { return ticks / kTicksPerSecond; }
 // 0..98: the hundredths that the ticks past the last whole second make.
-constexpr unsigned tick_hundredths(unsigned ticks) {
-    return ticks % kTicksPerSecond * 100 / kTicksPerSecond;
-}
+constexpr unsigned tick_hundredths(unsigned ticks) { return ticks % kTicksPerSecond * 100 / kTicksPerSecond; }

@@ -68,7 +68,9 @@ std::string not_found(const char* kind, const std::string& name, const std::vect
         return std::string("cannot read the ") + kind + " " + message_quote(name) + " (" + why + ")";
     std::string searched;
     for (std::size_t i = 0; i < folders.size(); ++i)
-        searched += (i == 0 ? "" : i + 1 == folders.size() ? " and " : ", ") +
+        searched += (i == 0                    ? ""
+                     : i + 1 == folders.size() ? " and "
+                                               : ", ") +
                     (folders[i].empty() ? "." : message_quote(folders[i]));
     return std::string("cannot read the ") + kind + " " + message_quote(name) + " (looked in " + searched + ")";
 }
@@ -103,7 +105,8 @@ void patterns_load_reported(const DataFileNames& names) {
     switch (pattern_file_load(name.c_str())) {
     case kPatternTooMany:
         console_write(message::kPatternTooMany);
-        explain(message_quote(name) + " holds more patterns than there are slots", "the pictures past the last slot are missing");
+        explain(message_quote(name) + " holds more patterns than there are slots",
+                "the pictures past the last slot are missing");
         break;
     case kPatternUnusable:
         console_write(message::kPatternFormat);

@@ -54,8 +54,7 @@ bool convert_one(iconv_t cd, const char* in, std::size_t length, std::string& ou
     std::size_t in_left = length;
     std::size_t out_left = sizeof out_buffer;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == std::size_t(-1) || in_left != 0)
-        return false;
+    if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == std::size_t(-1) || in_left != 0) return false;
     out.append(out_buffer, out_ptr);
     return true;
 }

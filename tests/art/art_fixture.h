@@ -23,9 +23,7 @@ constexpr int kTileWidth = 32;
 constexpr int kTileHeight = 64;
 constexpr int kPlayfieldColour = 4;
 
-inline std::string art_source(const char* name) {
-    return std::string(QUINDEL_SOURCE_DIR) + "/assets/art/" + name;
-}
+inline std::string art_source(const char* name) { return std::string(QUINDEL_SOURCE_DIR) + "/assets/art/" + name; }
 
 class ArtTest : public ::testing::Test {
 protected:

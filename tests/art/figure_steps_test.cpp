@@ -8,8 +8,8 @@
 namespace art_test {
 namespace {
 
-constexpr int kFieldTop = 48, kFieldBottom = 175;      // pixel rows
-constexpr int kFieldLeft = 2, kFieldRight = 49;        // byte columns
+constexpr int kFieldTop = 48, kFieldBottom = 175;  // pixel rows
+constexpr int kFieldLeft = 2, kFieldRight = 49;    // byte columns
 constexpr int kStripBottom = 191;
 
 struct Step {
@@ -21,9 +21,8 @@ struct Step {
 // The walk's step table: out of the centre to the left line and back, then
 // to the right line and back.
 const Step kSteps[] = {
-    {18, 25, 29, 16, 30, 208},  {26, 33, 27, 16, 28, 80},   {10, 17, 29, 16, 30, 208},
-    {2, 9, 27, 144, 28, 208},   {26, 33, 29, 144, 30, 336}, {18, 25, 27, 272, 28, 336},
-    {34, 41, 29, 144, 30, 336}, {42, 49, 27, 144, 28, 208},
+    {18, 25, 29, 16, 30, 208},  {26, 33, 27, 16, 28, 80},   {10, 17, 29, 16, 30, 208},  {2, 9, 27, 144, 28, 208},
+    {26, 33, 29, 144, 30, 336}, {18, 25, 27, 272, 28, 336}, {34, 41, 29, 144, 30, 336}, {42, 49, 27, 144, 28, 208},
 };
 
 using Screen = std::vector<std::uint8_t>;

@@ -5,9 +5,7 @@ namespace {
 
 class PatternFile : public ArtTest {};
 
-TEST_F(PatternFile, HoldsTheOpeningTilesThenTheFigure) {
-    EXPECT_EQ(pattern_slot_count(), kFigureLast + 1);
-}
+TEST_F(PatternFile, HoldsTheOpeningTilesThenTheFigure) { EXPECT_EQ(pattern_slot_count(), kFigureLast + 1); }
 
 // Every tile, drawn opaque, shows exactly its part of the source picture:
 // the compiler cut the pictures in the order the screens expect.

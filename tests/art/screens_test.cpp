@@ -21,9 +21,8 @@ namespace fs = std::filesystem;
 
 // The game palette as the play screen shows it (entry 13 set to black).
 constexpr std::uint8_t kPlayPalette[16][3] = {
-    {0, 0, 0},   {0, 0, 12},  {11, 3, 0},  {8, 0, 12}, {4, 12, 5},  {0, 14, 14},
-    {15, 13, 0}, {15, 12, 11}, {9, 9, 9},  {0, 0, 15}, {14, 4, 0},  {13, 13, 13},
-    {12, 15, 12}, {0, 0, 0},  {13, 9, 6},  {15, 15, 15},
+    {0, 0, 0}, {0, 0, 12}, {11, 3, 0}, {8, 0, 12},   {4, 12, 5},   {0, 14, 14}, {15, 13, 0}, {15, 12, 11},
+    {9, 9, 9}, {0, 0, 15}, {14, 4, 0}, {13, 13, 13}, {12, 15, 12}, {0, 0, 0},   {13, 9, 6},  {15, 15, 15},
 };
 
 std::uint32_t shown(const std::uint8_t entry[3]) {
@@ -37,8 +36,8 @@ public:
     // Runs the script; the exit status, and the program's output in `log`.
     int run(const std::string& script, std::string& log) {
         folder_.write("script.txt", script);
-        const test_support::Outcome outcome =
-            folder_.run({"--headless", "--script", (folder_ / "script.txt").string()});
+        const test_support::Outcome outcome = folder_.run(
+            {"--headless", "--script", (folder_ / "script.txt").string()});
         log = outcome.out + outcome.err;
         return outcome.status;
     }
@@ -90,8 +89,8 @@ void expect_matches_reference(GameRun& game, const std::string& name) {
     if (d.count != 0) {
         const fs::path kept = fs::path(QUINDEL_BUILD_DIR) / ("art_actual_" + name);
         fs::copy_file(game.path(name), kept, fs::copy_options::overwrite_existing);
-        ADD_FAILURE() << name << ": " << d.count << " pixels differ from " << reference << ", the first at ("
-                      << d.x << ", " << d.y << "); the screenshot is kept as " << kept;
+        ADD_FAILURE() << name << ": " << d.count << " pixels differ from " << reference << ", the first at (" << d.x
+                      << ", " << d.y << "); the screenshot is kept as " << kept;
     }
 }
 

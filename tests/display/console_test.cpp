@@ -59,10 +59,9 @@ TEST_F(Console, AttributeSequences) {
         std::uint8_t attribute;
     };
     const std::vector<Case> cases = {
-        {"\x1b[17m", 0x41}, {"\x1b[18m", 0x21}, {"\x1b[19m", 0x61}, {"\x1b[20m", 0x81},
-        {"\x1b[21m", 0xC1}, {"\x1b[22m", 0xA1}, {"\x1b[23m", 0xE1}, {"\x1b[16m", 0xE0},
-        {"\x1b[31m", 0x41}, {"\x1b[32;4m", 0x89}, {"\x1b[7m", 0xE5}, {"\x1b[0m", 0xE1},
-        {"\x1b[44m", 0x25},
+        {"\x1b[17m", 0x41}, {"\x1b[18m", 0x21}, {"\x1b[19m", 0x61}, {"\x1b[20m", 0x81}, {"\x1b[21m", 0xC1},
+        {"\x1b[22m", 0xA1}, {"\x1b[23m", 0xE1}, {"\x1b[16m", 0xE0}, {"\x1b[31m", 0x41}, {"\x1b[32;4m", 0x89},
+        {"\x1b[7m", 0xE5},  {"\x1b[0m", 0xE1},  {"\x1b[44m", 0x25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sequence + 1);
@@ -130,8 +129,11 @@ TEST_F(Console, CursorAndKeyRowSwitches) {
 
 TEST_F(Console, StandardErrorGetsTheTextWithoutSequencesWhileGraphicsAreOn) {
     graphics_start();
-    EXPECT_EQ(captured(2, "\x1b[21m" "file.BGM\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x1b[m\r\n"),
-              "file.BGM\xE3\x81\x8C\xE8\xA6\x8B\xE3\x81\xA4\xE3\x81\x8B\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\n");
+    EXPECT_EQ(
+        captured(2, "\x1b[21m"
+                    "file.BGM\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x1b[m\r\n"),
+        "file."
+        "BGM\xE3\x81\x8C\xE8\xA6\x8B\xE3\x81\xA4\xE3\x81\x8B\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\n");
     EXPECT_EQ(captured(1, "quiet"), "");
 }
 

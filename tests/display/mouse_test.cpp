@@ -70,7 +70,7 @@ TEST_F(Mouse, SetPositionClampsAndZeroesOnlyTheClampedAxis) {
     mouse_set_ratio(12, 12);
     mouse_set_range(17, 177, 399, 191);
     mouse_set_position(208, 184);
-    tick(1, 1);  // remainders 8 and 8
+    tick(1, 1);                    // remainders 8 and 8
     mouse_set_position(500, 185);  // x clamped, y not
     MouseState s = mouse_state_copy();
     EXPECT_EQ(s.x, 399);

@@ -10,9 +10,9 @@ TEST_F(Palette, BrightnessScalesTowardsBlackAndTowardsWhite) {
         int value, brightness, shown;
     };
     const std::vector<Case> cases = {
-        {15, 100, 15}, {8, 100, 8},  {0, 100, 0},   {8, 50, 4},    {15, 0, 0},   {7, 33, 2},
-        {0, 200, 15},  {8, 150, 12}, {8, 101, 9},   {15, 150, 15}, {0, 101, 1},  {13, 199, 15},
-        {8, -40, 0},   {8, 300, 15},  // out of range: held to 0..200
+        {15, 100, 15}, {8, 100, 8},   {0, 100, 0},  {8, 50, 4},   {15, 0, 0},
+        {7, 33, 2},    {0, 200, 15},  {8, 150, 12}, {8, 101, 9},  {15, 150, 15},
+        {0, 101, 1},   {13, 199, 15}, {8, -40, 0},  {8, 300, 15},  // out of range: held to 0..200
     };
     graphics_start();
     for (const Case& c : cases) {

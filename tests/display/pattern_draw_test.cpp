@@ -30,12 +30,9 @@ struct Placement {
 
 TEST_F(PatternDraw, ScaledPatternIsClippedOnAllFourSides) {
     const std::vector<Placement> cases = {
-        {"inside", 100, 50, 100, 50, 163, 177},
-        {"past the right edge", 600, 0, 600, 0, 639, 127},
-        {"below the bottom", 0, 300, 0, 300, 63, 399},
-        {"left of x 0", -20, 10, 0, 10, 43, 137},
-        {"above y 0", 10, -100, 10, 0, 73, 27},
-        {"past every corner", -1, -1, 0, 0, 62, 126},
+        {"inside", 100, 50, 100, 50, 163, 177},        {"past the right edge", 600, 0, 600, 0, 639, 127},
+        {"below the bottom", 0, 300, 0, 300, 63, 399}, {"left of x 0", -20, 10, 0, 10, 43, 137},
+        {"above y 0", 10, -100, 10, 0, 73, 27},        {"past every corner", -1, -1, 0, 0, 62, 126},
     };
     for (const Placement& c : cases) {
         SCOPED_TRACE(c.name);

@@ -43,8 +43,10 @@ std::vector<Rejection> rejections() {
     for (int width : {0, 12, 2048}) {
         Bfnt f = two_patterns();
         f.width = std::uint16_t(width);
-        add(width == 0 ? "width 0" : width == 12 ? "width not a multiple of 8" : "width of 256 byte columns", f,
-            -13);
+        add(width == 0    ? "width 0"
+            : width == 12 ? "width not a multiple of 8"
+                          : "width of 256 byte columns",
+            f, -13);
     }
     for (int height : {0, 256}) {
         Bfnt f = two_patterns();

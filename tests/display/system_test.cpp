@@ -42,9 +42,7 @@ TEST_F(System, BiosFlagIsBit5OfByte0500) {
     EXPECT_EQ(machine::bios_work_byte(0x500), 0x41);
 }
 
-TEST_F(System, NoThirtyLineDriverAnswers) {
-    EXPECT_LT(line30_detect(), 128);
-}
+TEST_F(System, NoThirtyLineDriverAnswers) { EXPECT_LT(line30_detect(), 128); }
 
 }  // namespace
 }  // namespace kit_test

@@ -59,8 +59,7 @@ protected:
         std::string found;
         std::size_t count = 0;
         for (const Message& m : kMessages) {
-            const std::string expected =
-                (m.named ? data(m.ext).string() : std::string()) + m.text;
+            const std::string expected = (m.named ? data(m.ext).string() : std::string()) + m.text;
             const std::size_t n = occurrences(outcome.err, m.text);
             if (n == 0) continue;
             count += n;
@@ -119,7 +118,7 @@ TEST_F(DataFileFaults, SoundFilesWriteNoMessage) { expect_plays_reporting({""});
 struct Cut {
     const char* name;
     const char* ext;
-    int part;   // which of kParts of the lengths
+    int part;  // which of kParts of the lengths
     std::set<std::string> allowed;
 };
 constexpr int kParts = 4;
@@ -146,8 +145,7 @@ TEST_P(DataFileCut, AtEveryLengthIsReportedAndTheGamePlaysOn) {
     const std::string whole = read_file(file);
     ASSERT_FALSE(whole.empty());
     for (const std::size_t length : cut_lengths(whole.size(), GetParam().part)) {
-        SCOPED_TRACE("cut to " + std::to_string(length) + " of " + std::to_string(whole.size()) +
-                     " bytes");
+        SCOPED_TRACE("cut to " + std::to_string(length) + " of " + std::to_string(whole.size()) + " bytes");
         write_file(file, whole.substr(0, length));
         expect_plays_reporting(GetParam().allowed);
         if (HasFailure()) return;

@@ -77,8 +77,7 @@ TEST_F(ExitPaths, SaveThatFoundTheLockTakenIsTriedAgainWhileTheGamePlays) {
     launch.signal_fifo = kMarker;
     launch.signal = 0;  // no signal: the marker only lets go of the lock
     Running running(launch);
-    while (running.running() && !running.signalled())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (running.running() && !running.signalled()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     flock(lock, LOCK_UN);
     const Outcome outcome = running.wait();
     close(lock);

@@ -26,21 +26,18 @@ constexpr const char* kProgram = "quindel";
 // A stored record worse than the scripted walk's, so an attempt improves it
 // and the game has something to write.
 inline constexpr std::uint16_t kStoredRecords[kRecordEntries] = {301, 612, 930, 1234, 301, 311,
-                                                                 318, 304, 290, 305, 311, 300};
+                                                                 318, 304, 290, 305,  311, 300};
 // What the scripted full attempt stores over them.
-inline constexpr std::uint16_t kWalkRecords[kRecordEntries] = {32, 64, 97, 129, 32, 32,
-                                                               33, 32, 32, 32, 33, 32};
+inline constexpr std::uint16_t kWalkRecords[kRecordEntries] = {32, 64, 97, 129, 32, 32, 33, 32, 32, 32, 33, 32};
 
-inline std::string records_text(const std::uint16_t (&table)[kRecordEntries]) {
-    return record_file_text(table);
-}
+inline std::string records_text(const std::uint16_t (&table)[kRecordEntries]) { return record_file_text(table); }
 
 class GameFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        game_ = std::make_unique<test_support::GameFolder>(std::string("faults-") + info->test_suite_name() +
-                                                           "-" + info->name());
+        game_ = std::make_unique<test_support::GameFolder>(std::string("faults-") + info->test_suite_name() + "-" +
+                                                           info->name());
         folder_ = game_->path();
     }
     void TearDown() override { game_.reset(); }

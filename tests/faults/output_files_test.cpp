@@ -47,8 +47,7 @@ struct Option {
     const char* name;
     const char* option;
 };
-constexpr Option kOptions[] = {
-    {"Wav", "--wav"}, {"BeeperLog", "--beeper-log"}, {"RecordInput", "--record-input"}};
+constexpr Option kOptions[] = {{"Wav", "--wav"}, {"BeeperLog", "--beeper-log"}, {"RecordInput", "--record-input"}};
 void PrintTo(const Option& o, std::ostream* os) { *os << o.name; }
 
 class PlantedOutputLink : public OutputFiles, public ::testing::WithParamInterface<Option> {};

@@ -133,8 +133,7 @@ TEST_F(RecordFaults, EarlyLoadingFailureStillKeepsTheBetterStoredRecords) {
     // The loading ends at the missing font, before the record file is read;
     // the shutdown must not write over the stored best laps 1 and 4.
     std::filesystem::remove(path("quindel.FNT"));
-    const std::uint16_t stored[kRecordEntries] = {301, 612, 930, 1234, 301, 311,
-                                                  318, 304, 20,  305,  311, 30};
+    const std::uint16_t stored[kRecordEntries] = {301, 612, 930, 1234, 301, 311, 318, 304, 20, 305, 311, 30};
     write_file(records_path(), record_file_text(stored));
     const Outcome outcome = play_record_attempt();
     EXPECT_EQ(outcome.status, 0);

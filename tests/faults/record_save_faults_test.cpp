@@ -64,11 +64,9 @@ void zero_device_make(const fs::path& path) {
 bool fifo_stays(const fs::path& path) { return fs::is_fifo(fs::symlink_status(path)); }
 
 const Planted kPlanted[] = {
-    {"RecordFileIsAFifo", false,
-     [](const fs::path&, const fs::path& records) { fifo_make(records); },
+    {"RecordFileIsAFifo", false, [](const fs::path&, const fs::path& records) { fifo_make(records); },
      [](const fs::path&, const fs::path& records) { EXPECT_TRUE(fifo_stays(records)); }},
-    {"RecordFileIsADevice", true,
-     [](const fs::path&, const fs::path& records) { zero_device_make(records); },
+    {"RecordFileIsADevice", true, [](const fs::path&, const fs::path& records) { zero_device_make(records); },
      [](const fs::path&, const fs::path& records) {
          EXPECT_TRUE(fs::is_character_file(fs::symlink_status(records)));
      }},
@@ -163,8 +161,8 @@ TEST_F(RecordSave, TemporaryFilesOfKilledSavesAreRemovedAndNothingElse) {
     write_file(path("target.txt"), "pointed at");
     fs::create_symlink("target.txt", path("quindel.SCR.new-link00"));
     fs::create_directory(path("quindel.SCR.new-folder"));
-    std::vector<std::string> kept = {"quindel.SCR.backup", "quindel.SCR.new-Ab3xZ", "quindel.SCR.new-Ab3xZ90",
-                                     "target.txt", "quindel.SCR.new-link00", "quindel.SCR.new-folder"};
+    std::vector<std::string> kept = {"quindel.SCR.backup", "quindel.SCR.new-Ab3xZ",  "quindel.SCR.new-Ab3xZ90",
+                                     "target.txt",         "quindel.SCR.new-link00", "quindel.SCR.new-folder"};
     if (geteuid() == 0) {
         write_file(path("quindel.SCR.new-nobody"), "another user's");
         ASSERT_EQ(chown(path("quindel.SCR.new-nobody").c_str(), kNobody, kNobody), 0);
@@ -203,9 +201,10 @@ TEST_F(RecordSave, SaveFlushesTheNewFileThenRenamesThenFlushesTheFolder) {
     GameScript script;
     script.opening_skipped().full_attempt();
     write_file(path("play.script"), script.text());
-    const std::string command = "cd '" + folder_.string() + "' && strace -f -y -o calls.log " +
-                                "-e trace=fsync,fdatasync,rename,renameat,renameat2 ./quindel --records quindel.SCR --headless " +
-                                "--script play.script >/dev/null 2>&1";
+    const std::string command =
+        "cd '" + folder_.string() + "' && strace -f -y -o calls.log " +
+        "-e trace=fsync,fdatasync,rename,renameat,renameat2 ./quindel --records quindel.SCR --headless " +
+        "--script play.script >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0 || !fs::exists(path("calls.log")))
         GTEST_SKIP() << "strace cannot trace here";
     EXPECT_EQ(read_file(records_path()), records_text(kWalkRecords));

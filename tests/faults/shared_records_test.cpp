@@ -235,8 +235,9 @@ TEST_P(BadLockFile, IsNamedInTheLine) {
     else EXPECT_FALSE(fs::exists(records_path()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, BadLockFile, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "WithARecordFile" : "WithoutOne"); });
+INSTANTIATE_TEST_SUITE_P(Each, BadLockFile, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "WithARecordFile" : "WithoutOne");
+});
 
 // sudo with the player's HOME: the folders and files the game makes there
 // are the player's, never root's.

@@ -30,17 +30,13 @@ struct Phase {
 void mark(GameScript& s) { s.line(std::string("text ") + kMarker).line("wait 100000"); }
 
 const Phase kPhases[] = {
-    {"Opening",
-     [](GameScript& s) { mark(s.line("wait-text TOLVAR PROJECT PRESENTS")); },
-     "TOLVAR PROJECT PRESENTS", "READY!", false},
-    {"Ready",
-     [](GameScript& s) { mark(s.opening_skipped().line("wait-text READY!").line("wait 3")); },
-     "READY!", "GO!", false},
-    {"Countdown",
-     [](GameScript& s) { mark(s.opening_skipped().ready_click().line("wait 60")); },
-     "02", "GO!", false},
-    {"Run", [](GameScript& s) { mark(s.opening_skipped().ready_click().walk(6)); }, "GO!", "UPDATE",
+    {"Opening", [](GameScript& s) { mark(s.line("wait-text TOLVAR PROJECT PRESENTS")); }, "TOLVAR PROJECT PRESENTS",
+     "READY!", false},
+    {"Ready", [](GameScript& s) { mark(s.opening_skipped().line("wait-text READY!").line("wait 3")); }, "READY!",
+     "GO!", false},
+    {"Countdown", [](GameScript& s) { mark(s.opening_skipped().ready_click().line("wait 60")); }, "02", "GO!",
      false},
+    {"Run", [](GameScript& s) { mark(s.opening_skipped().ready_click().walk(6)); }, "GO!", "UPDATE", false},
     {"ResultsJingle",
      [](GameScript& s) {
          mark(s.opening_skipped().ready_click().walk(40).line("wait-text YOU UPDATE THE RECORD!"));
@@ -83,8 +79,7 @@ TEST_P(QuitSignal, EndsTheGameInOrderWithTheRecordsWritten) {
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     EXPECT_TRUE(closing_lines_shown(outcome)) << outcome.out;
-    EXPECT_EQ(read_file(records_path()),
-              records_text(phase.new_record ? kWalkRecords : kStoredRecords));
+    EXPECT_EQ(read_file(records_path()), records_text(phase.new_record ? kWalkRecords : kStoredRecords));
 }
 
 std::vector<Case> all_cases() {

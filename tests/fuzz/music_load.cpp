@@ -49,14 +49,12 @@ void store_check() {
 void play(int song, int steps) {
     if (MusicResult(music_select(std::int16_t(song))) != MusicResult::kDone)
         fuzz::fail("a stored song cannot be selected");
-    if (MusicResult(music_start()) != MusicResult::kDone)
-        fuzz::fail("a selected song cannot be started");
+    if (MusicResult(music_start()) != MusicResult::kDone) fuzz::fail("a selected song cannot be started");
     const music::Sequencer& sequencer = music::player.sequencer;
     const std::uint64_t end = sequencer.ticks + std::uint64_t(steps) * music::kTicksPerStep;
     // The timer runs while the player is installed; the cap only guards
     // against a timer that stopped.
-    for (int idles = 0; sequencer.ticks < end && idles < 4 * steps * music::kTicksPerStep;
-         ++idles) {
+    for (int idles = 0; sequencer.ticks < end && idles < 4 * steps * music::kTicksPerStep; ++idles) {
         machine::idle();
         if ((idles & 1023) == 0) beeper_check();
     }
@@ -71,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* name = file.hold(data, size);
 
     // Both timer clocks, chosen by the input so a crash replays the same way.
-    machine::boot(size % 2 ? machine::TimerClock::k1_9968MHz : machine::TimerClock::k2_4576MHz,
-                  nullptr);
+    machine::boot(size % 2 ? machine::TimerClock::k1_9968MHz : machine::TimerClock::k2_4576MHz, nullptr);
     last_beeper_time = 0;
     music::echo_writer_set(echo_nowhere);
 

@@ -14,9 +14,7 @@ namespace {
 // much as all of them.
 constexpr int kSlotsDrawn = 4;
 
-bool is_result_code(int result) {
-    return result == -2 || result == -8 || result == -13 || result == -31;
-}
+bool is_result_code(int result) { return result == -2 || result == -8 || result == -13 || result == -31; }
 
 }  // namespace
 

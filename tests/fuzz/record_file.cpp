@@ -40,13 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (all_two_digit_seconds()) {
         if (text.size() != kRecordEntries * kLineBytes) fuzz::fail("the record file is not 396 bytes");
         for (int entry = 0; entry < kRecordEntries; ++entry)
-            if (text.compare(entry * kLineBytes + 31, 2, "\r\n") != 0)
-                fuzz::fail("a line is not 31 characters");
+            if (text.compare(entry * kLineBytes + 31, 2, "\r\n") != 0) fuzz::fail("a line is not 31 characters");
     }
 
     std::uint16_t again[kRecordEntries] = {};
-    const char* path =
-        written.hold(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    const char* path = written.hold(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     if (!record_file_parse(path, again)) fuzz::fail("the written text cannot be read");
     if (std::memcmp(again, records.record_table, sizeof again) != 0)
         fuzz::fail("the written text reads back to another table");

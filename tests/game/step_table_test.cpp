@@ -65,7 +65,7 @@ TEST(StepTable, EraseBoxIsTheCellTheMovingFootLeaves) {
 }
 
 TEST(ZoneIndicator, BandBorders) {
-    const std::pair<int, int> cases[] = {{17, 1}, {79, 1}, {80, 2}, {207, 2}, {208, 3},
+    const std::pair<int, int> cases[] = {{17, 1},  {79, 1},  {80, 2},  {207, 2}, {208, 3},
                                          {335, 3}, {336, 4}, {399, 4}, {-5, 1}};
     for (auto [x, zone] : cases) EXPECT_EQ(zone_of(x), zone) << x;
 }

@@ -55,16 +55,16 @@ TEST(HeadlessHost, HelpListsTheArgumentTheOptionsAndTheKeysAndDashHAndDashVAreTh
     const auto r = run_program({"--help"}, folder);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    for (const char* option : {"[1|2|3|4|/?]", "mouse sensitivity", "--headless", "--script", "--record-input",
-                               "--wav", "--beeper-log", "--timer-clock", "--scale", "--fullscreen", "--mute",
-                               "--skip-opening", "--volume", "--records", "--screenshots", "-v, --version",
-                               "-h, --help", "click", "Ctrl+F10", "Alt+Enter", "F12", "ESC", "SIGINT",
-                               "quindel.conf"})
+    for (const char* option :
+         {"[1|2|3|4|/?]", "mouse sensitivity", "--headless",    "--script",      "--record-input", "--wav",
+          "--beeper-log", "--timer-clock",     "--scale",       "--fullscreen",  "--mute",         "--skip-opening",
+          "--volume",     "--records",         "--screenshots", "-v, --version", "-h, --help",     "click",
+          "Ctrl+F10",     "Alt+Enter",         "F12",           "ESC",           "SIGINT",         "quindel.conf"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     const auto version = run_program({"--version"}, folder);
     EXPECT_EQ(version.status, 0);
-    for (const auto& [short_form, same_as] : {std::pair<const char*, const std::string*>{"-h", &r.out},
-                                             {"-v", &version.out}}) {
+    for (const auto& [short_form, same_as] :
+         {std::pair<const char*, const std::string*>{"-h", &r.out}, {"-v", &version.out}}) {
         const auto s = run_program({short_form}, folder);
         EXPECT_EQ(s.status, 0) << short_form;
         EXPECT_EQ(s.out, *same_as) << short_form;

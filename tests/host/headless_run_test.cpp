@@ -17,12 +17,11 @@ using namespace test_support;
 
 TEST(HeadlessRun, ScriptDrivesTheGameAndEveryOutputIsWritten) {
     const GameFolder folder("host-run");
-    folder.write("run.script",
-               "shift down\n"
-               "wait-text READY!\n"
-               "screenshot ready.png\n"
-               "text ready.txt\n"
-               "attrs ready.attrs\n");
+    folder.write("run.script", "shift down\n"
+                               "wait-text READY!\n"
+                               "screenshot ready.png\n"
+                               "text ready.txt\n"
+                               "attrs ready.attrs\n");
     const auto r = folder.run(
         {"--headless", "--script", "run.script", "--wav", "run.wav", "--beeper-log", "beeper.log"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -65,8 +64,8 @@ TEST(HeadlessRun, RuntimeFaultsEndWithStatusTwo) {
     };
     for (const auto& c : cases) {
         folder.write("s.script", c.script);
-        const auto r =
-            folder.run({"--headless", "--script", "s.script", "--wav", "fault.wav", "--record-input", "fault.script"});
+        const auto r = folder.run(
+            {"--headless", "--script", "s.script", "--wav", "fault.wav", "--record-input", "fault.script"});
         EXPECT_EQ(r.status, 2) << c.script;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -75,7 +74,8 @@ TEST(HeadlessRun, RuntimeFaultsEndWithStatusTwo) {
         const std::string wav = read_file(folder / "fault.wav");
         ASSERT_GE(wav.size(), 44u);
         const auto riff_size = std::uint32_t(std::uint8_t(wav[4])) | std::uint32_t(std::uint8_t(wav[5])) << 8 |
-                               std::uint32_t(std::uint8_t(wav[6])) << 16 | std::uint32_t(std::uint8_t(wav[7])) << 24;
+                               std::uint32_t(std::uint8_t(wav[6])) << 16 |
+                               std::uint32_t(std::uint8_t(wav[7])) << 24;
         EXPECT_EQ(riff_size, wav.size() - 8) << c.script;
         // Its input ends with the wait past the fault, its claims after it.
         std::vector<std::string> record;
@@ -107,18 +107,21 @@ TEST(HeadlessRun, RecordedInputReplaysToTheSameRun) {
         std::vector<std::string> captures;
     };
     const Case cases[] = {
-        {"full_attempt", true, {"ready.txt", "ready.png", "first_step.png", "record.txt", "record.attrs",
-                          "after.txt", "after.attrs"}},
+        {"full_attempt",
+         true,
+         {"ready.txt", "ready.png", "first_step.png", "record.txt", "record.attrs", "after.txt", "after.attrs"}},
         {"escape_run", false, {"ready_again.txt"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);
         std::vector<scenario::Attempt> attempts;
         const std::string script = scenario::script_expand(
-            read_file(fs::path(QUINDEL_SOURCE_DIR) / "tests/scenarios/data" / (std::string(c.scenario) + ".script")),
+            read_file(fs::path(QUINDEL_SOURCE_DIR) / "tests/scenarios/data" /
+                      (std::string(c.scenario) + ".script")),
             attempts);
         // Plays `script` in a fresh copy of the game, recording what it played.
-        const auto play = [](const GameFolder& folder, const std::string& script_text, const std::string& record_to) {
+        const auto play = [](const GameFolder& folder, const std::string& script_text,
+                             const std::string& record_to) {
             folder.write("s.script", script_text);
             const auto r = folder.run({"--headless", "--script", "s.script", "--record-input", record_to,
                                        "--beeper-log", "beeper.log", "--wav", "sound.wav"});
@@ -156,4 +159,3 @@ TEST(HeadlessRun, RecordedInputReplaysToTheSameRun) {
 }
 
 }  // namespace
-

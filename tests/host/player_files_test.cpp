@@ -21,7 +21,8 @@ using test_support::TestFolder;
 using test_support::write_file;
 
 // Runs `program` in the test's folder with the test's home.
-test_support::Outcome run_in(const TestFolder& top, const std::string& program, const std::vector<std::string>& args) {
+test_support::Outcome run_in(const TestFolder& top, const std::string& program,
+                             const std::vector<std::string>& args) {
     test_support::Launch launch(program, args, top.path());
     launch.environment = top.home_environment();
     return test_support::launch(launch);
@@ -95,19 +96,19 @@ TEST(PlayerFiles, RecordsBesideTheProgramAreTakenOverOnce) {
     const TestFolder top("player-migrate");
     const fs::path folder = top.path();
     const fs::path game = game_in(folder);
-    const std::string old_file =
-        "RECORD(05):       00301 (05'37)\r\nRECORD(10):       00612 (10'92)\r\n"
-        "RECORD(15):       00930 (16'60)\r\nRECORD(20):       01234 (22'03)\r\n"
-        "LAP(00~05):       00301 (05'37)\r\nLAP(05~10):       00311 (05'55)\r\n"
-        "LAP(10~15):       00318 (05'67)\r\nLAP(15~20):       00304 (05'42)\r\n"
-        "BEST-LAP(00~05):  00290 (05'17)\r\nBEST-LAP(05~10):  00305 (05'44)\r\n"
-        "BEST-LAP(10~15):  00311 (05'55)\r\nBEST-LAP(15~20):  00300 (05'35)\r\n";
+    const std::string old_file = "RECORD(05):       00301 (05'37)\r\nRECORD(10):       00612 (10'92)\r\n"
+                                 "RECORD(15):       00930 (16'60)\r\nRECORD(20):       01234 (22'03)\r\n"
+                                 "LAP(00~05):       00301 (05'37)\r\nLAP(05~10):       00311 (05'55)\r\n"
+                                 "LAP(10~15):       00318 (05'67)\r\nLAP(15~20):       00304 (05'42)\r\n"
+                                 "BEST-LAP(00~05):  00290 (05'17)\r\nBEST-LAP(05~10):  00305 (05'44)\r\n"
+                                 "BEST-LAP(10~15):  00311 (05'55)\r\nBEST-LAP(15~20):  00300 (05'35)\r\n";
     write_file(game / "quindel.SCR", old_file);
     write_file(folder / "look.script", "shift down\nwait-text READY!\nshift up\ntext ready.txt\n");
     auto r = run_in(top, (game / "quindel").string(), {"--headless", "--script", "look.script"});
     ASSERT_EQ(r.status, 0) << r.err;
     // The old record stands on the play screen, and went to the data folder.
-    EXPECT_NE(read_file(folder / "ready.txt").find("2 2 : 0 3"), std::string::npos) << read_file(folder / "ready.txt");
+    EXPECT_NE(read_file(folder / "ready.txt").find("2 2 : 0 3"), std::string::npos)
+        << read_file(folder / "ready.txt");
     const fs::path data = top.home_records();
     EXPECT_EQ(read_file(data), old_file);
     EXPECT_EQ(read_file(game / "quindel.SCR"), old_file);
@@ -161,8 +162,15 @@ TEST(PlayerFiles, VolumeScalesTheWavFileOnlyWhenGiven) {
     const TestFolder top("player-volume");
     const fs::path folder = top.path();
     const std::string attempt = kAttempt;
-    ASSERT_EQ(run_in(top, QUINDEL_BINARY, {"--headless", "--records", "a.scr", "--script", attempt, "--wav", "full.wav"}).status, 0);
-    ASSERT_EQ(run_in(top, QUINDEL_BINARY, {"--headless", "--records", "b.scr", "--script", attempt, "--wav", "half.wav", "--volume", "50"}).status, 0);
+    ASSERT_EQ(
+        run_in(top, QUINDEL_BINARY, {"--headless", "--records", "a.scr", "--script", attempt, "--wav", "full.wav"})
+            .status,
+        0);
+    ASSERT_EQ(
+        run_in(top, QUINDEL_BINARY,
+               {"--headless", "--records", "b.scr", "--script", attempt, "--wav", "half.wav", "--volume", "50"})
+            .status,
+        0);
     const int full = wav_peak(read_file(folder / "full.wav"));
     const int quarter = wav_peak(read_file(folder / "half.wav"));
     ASSERT_GT(full, 1000);
@@ -173,16 +181,17 @@ TEST(PlayerFiles, VolumeScalesTheWavFileOnlyWhenGiven) {
 TEST(PlayerFiles, HeadlessRefusesWhatOnlyAWindowDoes) {
     const TestFolder top("player-refuse");
     const fs::path folder = top.path();
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--headless", "--scale", "2"}, {"--headless", "--scale", "fit"},
-          {"--headless", "--fullscreen"}, {"--headless", "--screenshots", "shots"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--headless", "--scale", "2"},
+                                                 {"--headless", "--scale", "fit"},
+                                                 {"--headless", "--fullscreen"},
+                                                 {"--headless", "--screenshots", "shots"}}) {
         const auto r = run_in(top, QUINDEL_BINARY, args);
         EXPECT_EQ(r.status, 2) << args[1];
         EXPECT_NE(r.err.find(": the headless host has no window"), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--volume", "101"}, {"--volume", "x"},
-                                                 {"--scale", "0"}, {"--records"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--volume", "101"}, {"--volume", "x"}, {"--scale", "0"}, {"--records"}}) {
         const auto r = run_in(top, QUINDEL_BINARY, args);
         EXPECT_EQ(r.status, 2) << args[0];
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -217,7 +226,8 @@ TEST(Settings, EachKeyAndEveryBadLineIsOneWarning) {
 }
 
 TEST(Settings, TheCommandLineWinsAndTheSensitivityOnlyWithoutAnArgument) {
-    const Settings file = settings_parse("scale = fit\nfullscreen = yes\nvolume = 30\nmute = yes\nsensitivity = 3\n");
+    const Settings file = settings_parse(
+        "scale = fit\nfullscreen = yes\nvolume = 30\nmute = yes\nsensitivity = 3\n");
     {
         Options o;
         std::vector<std::string> args;

@@ -25,8 +25,8 @@ using test_support::GameCopy;
 using test_support::GameFolder;
 using test_support::GameScript;
 using test_support::kAllData;
-using test_support::Walk;
 using test_support::read_file;
+using test_support::Walk;
 using test_support::write_file;
 
 constexpr const char* kChildVariable = "QUINDEL_RUN_TWICE_FOLDER";
@@ -79,8 +79,8 @@ TEST(Program, RunsTwiceInOneProcessWithTheSameResult) {
     const auto result = test_support::launch(launch);
     ASSERT_EQ(result.status, 0) << result.err;
 
-    for (const char* name : {"ready.png", "run.png", "results.png", "results.txt", "sound.wav", "beeper.log",
-                             "quindel.SCR"}) {
+    for (const char* name :
+         {"ready.png", "run.png", "results.png", "results.txt", "sound.wav", "beeper.log", "quindel.SCR"}) {
         const std::string first = read_file(game / "first" / name);
         EXPECT_FALSE(first.empty()) << name;
         EXPECT_TRUE(first == read_file(game / "second" / name)) << name << " differs in the second run";

@@ -8,8 +8,8 @@
 namespace {
 
 void put(int row, int column, const char* text) {
-    for (int i = 0; text[i]; ++i) machine::text_screen().chars[row * machine::kTextColumns + column + i] =
-        static_cast<std::uint8_t>(text[i]);
+    for (int i = 0; text[i]; ++i)
+        machine::text_screen().chars[row * machine::kTextColumns + column + i] = static_cast<std::uint8_t>(text[i]);
 }
 
 // A wait-text asks at every retrace and rows are kept between asks: a row

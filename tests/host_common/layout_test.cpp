@@ -29,11 +29,12 @@ TEST(Layout, ScreenIsWholeScaledAndCentred) {
         Rect r;
     };
     const Case cases[] = {
-        {640, 400, {0, 0, 640, 400}},     {1280, 800, {0, 0, 1280, 800}},
+        {640, 400, {0, 0, 640, 400}},
+        {1280, 800, {0, 0, 1280, 800}},
         {1920, 1080, {320, 140, 1280, 800}},  // fullscreen: letterboxed at 2
         {1279, 800, {319, 200, 640, 400}},    // a pixel short of 2: 1
         {1000, 2000, {180, 800, 640, 400}},
-        {320, 400, {0, 100, 320, 200}},       // smaller than the screen: shrunk, same shape
+        {320, 400, {0, 100, 320, 200}},  // smaller than the screen: shrunk, same shape
         {640, 100, {240, 0, 160, 100}},
     };
     for (const auto& c : cases) {
@@ -51,9 +52,8 @@ TEST(Layout, MouseCountsArePixelsOverScaleWithFractionsCarried) {
     MouseScaler m;
     const Rect twice{0, 0, 1280, 800};
     int cx = 0, cy = 0;
-    const int steps[][4] = {{1, -1, 0, 0},  {1, -1, 1, -1}, {1, 0, 0, 0},  {-1, 0, 0, 0},
-                            {-1, 0, 0, 0},  {-1, 0, -1, 0}, {0, 1, 0, 0},  {0, -1, 0, 0},
-                            {0, 3, 0, 1}, {5, 0, 2, 0}};
+    const int steps[][4] = {{1, -1, 0, 0},  {1, -1, 1, -1}, {1, 0, 0, 0},  {-1, 0, 0, 0}, {-1, 0, 0, 0},
+                            {-1, 0, -1, 0}, {0, 1, 0, 0},   {0, -1, 0, 0}, {0, 3, 0, 1},  {5, 0, 2, 0}};
     for (const auto& s : steps) {
         m.scale(s[0], s[1], twice, cx, cy);
         EXPECT_EQ(cx, s[2]);
@@ -65,8 +65,8 @@ TEST(Layout, MouseCountsNeverLoseMotionAtAnyScale) {
     // Whatever the pieces, the counts given out are the whole motion over
     // the scale but for less than one count still carried.
     std::mt19937 random(7);
-    for (const Rect screen : {Rect{0, 0, 640, 400}, Rect{0, 0, 1920, 1200}, Rect{0, 0, 960, 600},
-                              Rect{0, 0, 320, 200}}) {
+    for (const Rect screen :
+         {Rect{0, 0, 640, 400}, Rect{0, 0, 1920, 1200}, Rect{0, 0, 960, 600}, Rect{0, 0, 320, 200}}) {
         MouseScaler m;
         long long moved_x = 0, moved_y = 0, counts_x = 0, counts_y = 0;
         for (int i = 0; i < 10000; ++i) {

@@ -14,7 +14,8 @@ TEST(RateMatch, AtRatioOneTheSoundPassesUnchangedAcrossChunks) {
     RateMatcher m;
     std::vector<float> in(2000), out;
     for (std::size_t i = 0; i < in.size(); ++i) in[i] = std::sin(0.1f * i);
-    for (std::size_t at = 0; at < in.size(); at += 851) m.process(in.data() + at, std::min<std::size_t>(851, in.size() - at), out);
+    for (std::size_t at = 0; at < in.size(); at += 851)
+        m.process(in.data() + at, std::min<std::size_t>(851, in.size() - at), out);
     ASSERT_EQ(out.size(), in.size() - 1);  // the last waits for the next chunk
     for (std::size_t i = 0; i + 1 < in.size(); ++i) ASSERT_EQ(out[i], in[i]) << i;
 }

@@ -91,7 +91,8 @@ TEST_F(HostInput, MotionKeysAndHeldInputReachTheMachineAndTheRecording) {
     std::istringstream lines(record.str());
     for (std::string line; std::getline(lines, line);)
         if (line[0] != '#') body += line + "\n";
-    EXPECT_EQ(body, "press right\nshift down\nkey esc\nkey a\nscreenshot shot_replay.png\nquit\npath 7,-2\nwait 1\n");
+    EXPECT_EQ(body,
+              "press right\nshift down\nkey esc\nkey a\nscreenshot shot_replay.png\nquit\npath 7,-2\nwait 1\n");
 
     // Losing the window lets go of everything, a tap not yet given too.
     input.shift(ShiftKey::kLeft, false);

@@ -61,8 +61,8 @@ std::map<std::uint64_t, Given> replayed(const host::Script& script) {
 TEST(Recorder, WritesEachRetracesInputAtItsRetrace) {
     std::ostringstream out;
     ScriptWriter r(out);
-    r.retrace(1, input(0, 0, 0, false));            // nothing: nothing written
-    r.retrace(2, input(5, -2, 0, true));            // wait 1 first: script starts before retrace 1
+    r.retrace(1, input(0, 0, 0, false));  // nothing: nothing written
+    r.retrace(2, input(5, -2, 0, true));  // wait 1 first: script starts before retrace 1
     r.retrace(3, input(0, 0, 1, true));
     r.retrace(10, input(0, 0, 2, true, {machine::kKeyEsc, 'a', machine::kKeyF1}));
     RetraceInput shot = input(0, 0, 0, false, {}, true);
@@ -124,11 +124,10 @@ TEST(Recorder, LinesStayWithinWhatTheScriptTakes) {
     ScriptWriter r(out);
     r.retrace(1, input(2'500'000, -1, 0, false, {machine::kKeyDelete, '#'}));
     r.finish(250'000'000);
-    EXPECT_EQ(out.str(),
-              "key f10  # stands for key code 0x115, which has no script name\n"
-              "key f10  # stands for key code 0x23, which has no script name\n"
-              "move 1000000 -1\nmove 1000000 0\nmove 500000 0\n"
-              "wait 100000000\nwait 100000000\nwait 50000000\n");
+    EXPECT_EQ(out.str(), "key f10  # stands for key code 0x115, which has no script name\n"
+                         "key f10  # stands for key code 0x23, which has no script name\n"
+                         "move 1000000 -1\nmove 1000000 0\nmove 500000 0\n"
+                         "wait 100000000\nwait 100000000\nwait 50000000\n");
     host::Script script;
     std::string error;
     ASSERT_TRUE(host::script_parse(out.str(), "rec.script", script, error)) << error;

@@ -9,9 +9,8 @@ namespace {
 using host::RunFile;
 using host::RunOutcome;
 
-const char* const kHeader =
-    "#@ quindel-run 1\n#@ program quindel 1.0.0\n#@ argument 3\n#@ timer-clock 1.9968\n"
-    "#@ records 301 612 930 1234 301 311 318 304 290 305 311 300\n";
+const char* const kHeader = "#@ quindel-run 1\n#@ program quindel 1.0.0\n#@ argument 3\n#@ timer-clock 1.9968\n"
+                            "#@ records 301 612 930 1234 301 311 318 304 290 305 311 300\n";
 
 TEST(RunFile, WhatTheWriterMakesReadsBackTheSame) {
     host::RunSetup setup;
@@ -55,26 +54,32 @@ TEST(RunFile, AFaultyHeaderLineIsRefusedWithItsLine) {
     const Case cases[] = {
         {"format-2", "#@ quindel-run 2\n", "r.run:1: a run of format 2"},
         {"second-argument", std::string(kHeader) + "#@ argument 2\n" + end, "r.run:6: a second 'argument' line"},
-        {"sensitivity-5", std::string(kHeader).replace(std::string(kHeader).find("argument 3"), 10, "argument 5") + end,
+        {"sensitivity-5",
+         std::string(kHeader).replace(std::string(kHeader).find("argument 3"), 10, "argument 5") + end,
          "r.run:3: argument needs"},
         {"clock", std::string(kHeader).replace(std::string(kHeader).find("1.9968"), 6, "8.0000") + end,
          "r.run:4: timer-clock needs"},
-        {"eleven-records", "#@ quindel-run 1\n#@ program q\n#@ argument 2\n#@ timer-clock 2.4576\n#@ records 1 2 3\n" + end,
+        {"eleven-records",
+         "#@ quindel-run 1\n#@ program q\n#@ argument 2\n#@ timer-clock 2.4576\n#@ records 1 2 3\n" + end,
          "r.run:5: records needs"},
-        {"ticks-past-the-limit", std::string(kHeader) + "#@ attempt time_up 3361 0 0 0\n" + end, "r.run:6: attempt needs"},
+        {"ticks-past-the-limit", std::string(kHeader) + "#@ attempt time_up 3361 0 0 0\n" + end,
+         "r.run:6: attempt needs"},
         {"complete-without-its-20th", std::string(kHeader) + "#@ attempt complete 10 20 30 0\n" + end,
          "r.run:6: attempt needs"},
-        {"splits-going-back", std::string(kHeader) + "#@ attempt complete 10 5 30 40\n" + end, "r.run:6: attempt needs"},
+        {"splits-going-back", std::string(kHeader) + "#@ attempt complete 10 5 30 40\n" + end,
+         "r.run:6: attempt needs"},
         {"record-zero", std::string(kHeader) + "#@ record 0\n", "r.run:6: record needs"},
         {"no-records", "#@ quindel-run 1\n#@ program q\n#@ argument 2\n#@ timer-clock 2.4576\n" + end,
          "r.run: the header lacks"},
         {"a-long-line", std::string(kHeader) + "# " + std::string(5000, 'x') + "\n" + end,
          "r.run:6: a line longer than 4096 bytes"},
-        {"too-many-lines", std::string(kHeader) + end + [] {
-             std::string many;
-             for (int i = 0; i < 17'000; ++i) many += "\n";
-             return many;
-         }(),
+        {"too-many-lines",
+         std::string(kHeader) + end +
+             [] {
+                 std::string many;
+                 for (int i = 0; i < 17'000; ++i) many += "\n";
+                 return many;
+             }(),
          "r.run:16385: more than 16384 lines"},
         {"a-bad-command", std::string(kHeader) + end + "jump 3\n", "r.run:7: unknown command 'jump'"},
     };

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/real_time/screen_watch.h"
 #include "host/desktop/sound_feed.h"
+#include "host/real_time/screen_watch.h"
 #include "machine/clock.h"
 #include "machine/video.h"
 
@@ -128,7 +128,7 @@ struct CardCase {
 };
 
 struct CardRun {
-    std::uint64_t starved_late = 0;  // in the last 40 s
+    std::uint64_t starved_late = 0;                        // in the last 40 s
     std::size_t lowest_late = SIZE_MAX, highest_late = 0;  // before / after the sound is added
 };
 

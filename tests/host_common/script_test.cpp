@@ -14,22 +14,21 @@ namespace {
 using host::Command;
 
 TEST(Script, ParsesEveryCommand) {
-    const std::string source =
-        "# a comment line\n"
-        "wait 3   # trailing comment\n"
-        "wait-text GO!\n"
-        "move -5 7\n"
-        "move 300\n"
-        "press left\n"
-        "release all\n"
-        "key esc\n"
-        "key f10\n"
-        "key a\n"
-        "shift down\n"
-        "screenshot shots/a.png\n"
-        "text t.txt\n"
-        "attrs a.txt\n"
-        "quit\n";
+    const std::string source = "# a comment line\n"
+                               "wait 3   # trailing comment\n"
+                               "wait-text GO!\n"
+                               "move -5 7\n"
+                               "move 300\n"
+                               "press left\n"
+                               "release all\n"
+                               "key esc\n"
+                               "key f10\n"
+                               "key a\n"
+                               "shift down\n"
+                               "screenshot shots/a.png\n"
+                               "text t.txt\n"
+                               "attrs a.txt\n"
+                               "quit\n";
     host::Script s;
     std::string error;
     ASSERT_TRUE(host::script_parse(source, "dir/x.script", s, error)) << error;
@@ -115,9 +114,7 @@ TEST(Script, EndlessInputIsRefusedWithOneError) {
     // A file one byte longer than any script may be (sparse: it costs no
     // disk), standing for an endless source.
     const std::string path = ::testing::TempDir() + "endless-" + std::to_string(getpid()) + ".script";
-    {
-        std::ofstream(path, std::ios::binary).put('#');
-    }
+    { std::ofstream(path, std::ios::binary).put('#'); }
     ASSERT_EQ(truncate(path.c_str(), (off_t(64) << 20) + 1), 0);
     host::Script s;
     std::string error;

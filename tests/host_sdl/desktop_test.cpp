@@ -7,8 +7,8 @@
 #include <signal.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 #include "media/png_file.h"
@@ -86,7 +86,7 @@ int wrong_pixels(const WindowPicture& picture, int x, int y, int scale, std::uin
 
 template <typename Suite>
 void take_release_and_reach_the_desktop(Suite& suite, const XServer& server, const TestFolder& folder,
-                                         const std::vector<std::string>& env) {
+                                        const std::vector<std::string>& env) {
     (void)suite;
     Running child(host_launch({"--scale", "1", "frames.log"}, folder, env));
     const std::string id = server.find_window("Quindel", 10);
@@ -148,7 +148,8 @@ void take_release_and_reach_the_desktop(Suite& suite, const XServer& server, con
         shots += entry.path().extension() == ".png" && !fs::is_symlink(entry.symlink_status());
     EXPECT_EQ(shots, 1);
     EXPECT_NE(child.err().find("quindel: screenshot " + (folder / "pictures/quindel/quindel_").string()),
-              std::string::npos) << child.err();
+              std::string::npos)
+        << child.err();
     // Neither the taking click nor Ctrl+F10 reached the game: no button,
     // no key but the ESC.
     for (const auto& line : lines_of(read_file(folder / "frames.log"))) {

@@ -53,7 +53,7 @@ TEST_F(Window, RecordedAttemptReplaysHeadlessToTheSameScreensAndRecords) {
     const Outcome played = game.wait();
     ASSERT_EQ(played.status, 0) << played.err;
     ASSERT_TRUE(fs::exists(window.home_records())) << "the walk did not make 20 crossings:\n"
-                                              << window.read("attempt.script");
+                                                   << window.read("attempt.script");
 
     const GameFolder headless("sdl-game-headless", copy);
     fs::copy_file(window / "attempt.script", headless / "attempt.script");
@@ -79,8 +79,8 @@ TEST_F(Window, RecordedAttemptReplaysHeadlessToTheSameScreensAndRecords) {
     // record file's RECORD(20).
     std::uint16_t table[12] = {};
     record_text_parse(read_file(window.home_records()), table);
-    const Outcome checked =
-        headless.run({"--verify", (window.home() / ".local/share/quindel/quindel.run").string(), "--json"});
+    const Outcome checked = headless.run(
+        {"--verify", (window.home() / ".local/share/quindel/quindel.run").string(), "--json"});
     EXPECT_EQ(checked.status, 0) << checked.err << checked.out;
     EXPECT_NE(checked.out.find("\"record\": {\"ticks\": " + std::to_string(table[3]) + ","), std::string::npos)
         << checked.out;

@@ -54,8 +54,8 @@ TEST(Install, GnuFoldersAndTheGameFindsItsDataFromItsOwnPlaceAfterAMove) {
     const TestFolder install("sdl-install");
     // A blank and a dollar in the prefix: the entry must quote the program.
     const fs::path prefix = install / "scratch prefix $HOME";
-    const auto r = launch(
-        test_support::Launch("cmake", {"--install", QUINDEL_BUILD_DIR, "--prefix", prefix.string()}, install.path()));
+    const auto r = launch(test_support::Launch(
+        "cmake", {"--install", QUINDEL_BUILD_DIR, "--prefix", prefix.string()}, install.path()));
     ASSERT_EQ(r.status, 0) << r.out << r.err;
 
     EXPECT_TRUE(fs::is_regular_file(prefix / kBin / "quindel"));

@@ -21,13 +21,12 @@ using namespace test_support;
 
 // The stored records with a hand-edited time word: the orderly shutdown
 // writes the file again with the word the number gives.
-const char kEdited[] =
-    "RECORD(05):       00301 (99'99)\r\nRECORD(10):       00612 (10'92)\r\n"
-    "RECORD(15):       00930 (16'60)\r\nRECORD(20):       01234 (22'03)\r\n"
-    "LAP(00~05):       00301 (05'37)\r\nLAP(05~10):       00311 (05'55)\r\n"
-    "LAP(10~15):       00318 (05'67)\r\nLAP(15~20):       00304 (05'42)\r\n"
-    "BEST-LAP(00~05):  00290 (05'17)\r\nBEST-LAP(05~10):  00305 (05'44)\r\n"
-    "BEST-LAP(10~15):  00311 (05'55)\r\nBEST-LAP(15~20):  00300 (05'35)\r\n";
+const char kEdited[] = "RECORD(05):       00301 (99'99)\r\nRECORD(10):       00612 (10'92)\r\n"
+                       "RECORD(15):       00930 (16'60)\r\nRECORD(20):       01234 (22'03)\r\n"
+                       "LAP(00~05):       00301 (05'37)\r\nLAP(05~10):       00311 (05'55)\r\n"
+                       "LAP(10~15):       00318 (05'67)\r\nLAP(15~20):       00304 (05'42)\r\n"
+                       "BEST-LAP(00~05):  00290 (05'17)\r\nBEST-LAP(05~10):  00305 (05'44)\r\n"
+                       "BEST-LAP(10~15):  00311 (05'55)\r\nBEST-LAP(15~20):  00300 (05'35)\r\n";
 
 // The game in the window of `display`, with the hand-edited records.
 Launch game_in_window(const GameFolder& game, const std::string& display) {
@@ -54,10 +53,14 @@ struct Loss {
 
 const Loss kLosses[] = {
     {"ConnectionKilledByAnotherClient",
-     [](XServer& x, const std::string& id) { x.run({"xdotool", "windowkill", id}); },
+     [](XServer& x, const std::string& id) {
+         x.run({"xdotool", "windowkill", id});
+     },
      "the connection to the X display broke"},
     {"WindowDestroyedByAnotherClient",
-     [](XServer& x, const std::string& id) { x.run({"xdotool", "windowclose", id}); },
+     [](XServer& x, const std::string& id) {
+         x.run({"xdotool", "windowclose", id});
+     },
      "refused a request for the window"},
     {"ServerGone", [](XServer& x, const std::string&) { x.stop(); }, "the connection to the X display broke"},
 };

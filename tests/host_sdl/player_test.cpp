@@ -77,9 +77,9 @@ TEST_F(Window, SettingsFileGivesScaleAndSensitivityTheCommandLineWinsBadLinesWar
         const auto outcome = game.wait();
         ASSERT_EQ(outcome.status, 0) << outcome.err;
         const std::string conf = (config / "quindel/quindel.conf").string();
-        EXPECT_EQ(outcome.err,
-                  "quindel: " + conf + ":3: volume takes a whole number from 0 to 100, not 'loud' (line ignored)\n" +
-                      "quindel: " + conf + ":4: unknown key 'frobnicate' (line ignored)\n");
+        EXPECT_EQ(outcome.err, "quindel: " + conf +
+                                   ":3: volume takes a whole number from 0 to 100, not 'loud' (line ignored)\n" +
+                                   "quindel: " + conf + ":4: unknown key 'frobnicate' (line ignored)\n");
         const std::string script = read_file(folder / "game.script");
         EXPECT_NE(script.find(c.replay), std::string::npos) << script;
         // skip_opening: the host held SHIFT from the first retrace.
@@ -99,7 +99,8 @@ TEST_F(Window, SettingsPathThatIsAFolderIsOneWarning) {
     game.signal(SIGINT);
     const auto outcome = game.wait();
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.err, "quindel: " + conf.string() + ": is a folder, not a settings file; going on without settings\n");
+    EXPECT_EQ(outcome.err,
+              "quindel: " + conf.string() + ": is a folder, not a settings file; going on without settings\n");
 }
 
 // Closing the window or SIGTERM while the opening plays (its song lasts 11

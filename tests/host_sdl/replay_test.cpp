@@ -56,7 +56,8 @@ TEST_F(WindowReplay, TheKeptRunPlaysToItsEndWithThePlayersInputIgnoredAndNoRecor
     ASSERT_FALSE(server_->find_window(kTitle, 10).empty()) << watched.err();
     // The player clicks and types: none of it reaches the game.
     for (int i = 0; i < 3; ++i) {
-        server_->run({"xdotool", "click", "1", "key", "space", "mousemove_relative", "--", "-150", "0", "click", "3"});
+        server_->run(
+            {"xdotool", "click", "1", "key", "space", "mousemove_relative", "--", "-150", "0", "click", "3"});
         pause(200);
     }
     const auto start = std::chrono::steady_clock::now();

@@ -105,7 +105,7 @@ TEST_F(Window, ShowsTheComposedScreenSharpAtItsScaleLetterboxedAndF12SavesIt) {
     const auto at = [&](int x, int y) { return png.rgb[y * 640 + x]; };
     EXPECT_EQ(at(340, 210), at(332, 202));  // the box, 17x17 around the mouse
     EXPECT_NE(at(340, 210), at(340, 230));
-    EXPECT_NE(at(20, 20), at(60, 20));      // the chequered background
+    EXPECT_NE(at(20, 20), at(60, 20));  // the chequered background
 
     WindowPicture window;
     ASSERT_TRUE(read_xwd(xwd, window)) << xwd.size();
@@ -131,16 +131,23 @@ TEST_F(Window, ShowsTheComposedScreenSharpAtItsScaleLetterboxedAndF12SavesIt) {
 
 TEST_F(Window, RecordedGameReplaysHeadlessToTheSameFrames) {
     const TestFolder folder("sdl-record");
-    Running child(host_launch({"--scale", "1", "--record-input", "game.script", "window.log", "100000"},
-                              folder, env()));
+    Running child(
+        host_launch({"--scale", "1", "--record-input", "game.script", "window.log", "100000"}, folder, env()));
     ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
     pause(200);
     ASSERT_TRUE(take_mouse());
     const std::vector<std::vector<std::string>> actions = {
-        {"mousemove_relative", "--", "30", "10"}, {"mousedown", "1"},      {"mousemove_relative", "--", "-50", "3"},
-        {"keydown", "shift"},                      {"mouseup", "1"},        {"keyup", "shift"},
-        {"type", "a"},                            {"key", "F3", "Up"},     {"mousedown", "3"},
-        {"mousemove_relative", "--", "7", "-200"}, {"mouseup", "3"},
+        {"mousemove_relative", "--", "30", "10"},
+        {"mousedown", "1"},
+        {"mousemove_relative", "--", "-50", "3"},
+        {"keydown", "shift"},
+        {"mouseup", "1"},
+        {"keyup", "shift"},
+        {"type", "a"},
+        {"key", "F3", "Up"},
+        {"mousedown", "3"},
+        {"mousemove_relative", "--", "7", "-200"},
+        {"mouseup", "3"},
     };
     for (const auto& a : actions) {
         std::vector<std::string> command{"xdotool"};
@@ -202,8 +209,7 @@ TEST_F(Window, SoundReachesTheCardWhileTheButtonIsHeld) {
     server_->run({"xdotool", "key", "Escape"});
     ASSERT_EQ(child.wait().status, 0) << child.err();
     // Nothing from the host (SDL's disk driver announces itself).
-    for (const auto& line : lines_of(child.err()))
-        EXPECT_EQ(line.rfind("CRITICAL: ", 0), 0u) << line;
+    for (const auto& line : lines_of(child.err())) EXPECT_EQ(line.rfind("CRITICAL: ", 0), 0u) << line;
 
     const std::string raw = read_file(folder / "card.raw");
     std::vector<float> pcm(raw.size() / 4);
@@ -263,7 +269,8 @@ TEST_F(Window, TheCardRestsInSilenceAndGetsTheNextSoundWhole) {
     std::vector<float> heard;
     for (std::size_t i = 44; i + 1 < wav.size(); i += 2)
         heard.push_back(float(static_cast<std::int16_t>(static_cast<unsigned char>(wav[i]) |
-                                                         static_cast<unsigned char>(wav[i + 1]) << 8)) / 32768.0f);
+                                                        static_cast<unsigned char>(wav[i + 1]) << 8)) /
+                        32768.0f);
     // The tone from its first loud sample to its last (loud for each: a
     // quarter of its peak, as the card plays at the player's volume).
     const auto tone = [](const std::vector<float>& pcm) {
@@ -326,8 +333,9 @@ TEST_F(Window, MuteLeavesTheCardAloneAndTheWavStillRecords) {
     ASSERT_GT(wav.size(), 44u + 48000);  // at least half a second of 16-bit samples
     int loudest = 0;
     for (std::size_t i = 44; i + 1 < wav.size(); i += 2)
-        loudest = std::max(loudest, std::abs(static_cast<int>(static_cast<std::int16_t>(
-                                        static_cast<unsigned char>(wav[i]) | static_cast<unsigned char>(wav[i + 1]) << 8))));
+        loudest = std::max(loudest,
+                           std::abs(static_cast<int>(static_cast<std::int16_t>(
+                               static_cast<unsigned char>(wav[i]) | static_cast<unsigned char>(wav[i + 1]) << 8))));
     EXPECT_GT(loudest, 3000);
 }
 
@@ -390,7 +398,8 @@ TEST(NoDisplay, OneLineWithTheReasonAndStatusOne) {
     EXPECT_EQ(err.rfind("quindel: cannot open a window: ", 0), 0u) << err;
     EXPECT_NE(err.find(" (use --headless to run without one)\n"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_GT(err.size(), std::string("quindel: cannot open a window:  (use --headless to run without one)\n").size());
+    EXPECT_GT(err.size(),
+              std::string("quindel: cannot open a window:  (use --headless to run without one)\n").size());
 }
 
 // A DISPLAY that names no X server: the line says which display it was.
@@ -417,10 +426,13 @@ TEST(HostOutputs, AFileThatCannotBeWrittenStopsEitherHostBeforeItRuns) {
         bool window_only;
     };
     const Case cases[] = {
-        {"--record-input", "quindel: /no/such/folder/out: cannot write the input record (No such file or directory)\n", false},
-        {"--timing-log", "quindel: /no/such/folder/out: cannot write the timing log (No such file or directory)\n", true},
+        {"--record-input",
+         "quindel: /no/such/folder/out: cannot write the input record (No such file or directory)\n", false},
+        {"--timing-log", "quindel: /no/such/folder/out: cannot write the timing log (No such file or directory)\n",
+         true},
         {"--wav", "quindel: /no/such/folder/out: cannot write the WAV file (No such file or directory)\n", false},
-        {"--beeper-log", "quindel: /no/such/folder/out: cannot write the beeper log (No such file or directory)\n", false},
+        {"--beeper-log", "quindel: /no/such/folder/out: cannot write the beeper log (No such file or directory)\n",
+         false},
     };
     for (const bool headless : {false, true}) {
         for (const auto& c : cases) {

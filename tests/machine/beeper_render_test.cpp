@@ -71,19 +71,19 @@ TEST_P(BeeperToneTest, SoundsItsPitchWithoutAliases) {
     EXPECT_LE(spectrum.non_harmonic_dbc(c.hz, 20, 20000), -75.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, BeeperToneTest,
-    testing::Values(ToneCase{machine::kClockHz24576, 5586, 439.96},   // A4
-                    ToneCase{machine::kClockHz24576, 18796, 130.75},  // C3
-                    ToneCase{machine::kClockHz24576, 2793, 879.91},   // A5, an odd count
-                    ToneCase{machine::kClockHz24576, 1229, 1999.67},  // the resting beep
-                    ToneCase{machine::kClockHz24576, 0, 37.5},        // 65536, the lowest
-                    ToneCase{machine::kClockHz19968, 4536, 440.21},   // A4
-                    ToneCase{machine::kClockHz19968, 2269, 880.04},   // odd
-                    ToneCase{machine::kClockHz19968, 998, 2000.80}),
-    [](const auto& info) {
-        return clock_name(info.param.timer_hz).substr(0, 1) + "_" + std::to_string(info.param.count);
-    });
+INSTANTIATE_TEST_SUITE_P(Counts, BeeperToneTest,
+                         testing::Values(ToneCase{machine::kClockHz24576, 5586, 439.96},   // A4
+                                         ToneCase{machine::kClockHz24576, 18796, 130.75},  // C3
+                                         ToneCase{machine::kClockHz24576, 2793, 879.91},   // A5, an odd count
+                                         ToneCase{machine::kClockHz24576, 1229, 1999.67},  // the resting beep
+                                         ToneCase{machine::kClockHz24576, 0, 37.5},        // 65536, the lowest
+                                         ToneCase{machine::kClockHz19968, 4536, 440.21},   // A4
+                                         ToneCase{machine::kClockHz19968, 2269, 880.04},   // odd
+                                         ToneCase{machine::kClockHz19968, 998, 2000.80}),
+                         [](const auto& info) {
+                             return clock_name(info.param.timer_hz).substr(0, 1) + "_" +
+                                    std::to_string(info.param.count);
+                         });
 
 // --- Tones above hearing ----------------------------------------------------
 
@@ -139,20 +139,16 @@ TEST_P(BeeperGateTest, GateOverUltrasonicToneDoesNotClick) {
 // not balanced on the chip. A tone just above 24 kHz (the octave-2 rest)
 // cannot be switched abruptly without its sidebands reaching below 20 kHz;
 // switched every few milliseconds it comes to about -58 dBFS there.
-INSTANTIATE_TEST_SUITE_P(Counts, BeeperGateTest,
-                         testing::Values(GateCase{machine::kClockHz24576, 25, -60.0},
-                                         GateCase{machine::kClockHz24576, 24, -60.0},
-                                         GateCase{machine::kClockHz24576, 50, -60.0},
-                                         GateCase{machine::kClockHz24576, 51, -60.0},
-                                         GateCase{machine::kClockHz24576, 12, -60.0},
-                                         GateCase{machine::kClockHz24576, 100, -55.0},
-                                         GateCase{machine::kClockHz19968, 20, -60.0},
-                                         GateCase{machine::kClockHz19968, 41, -60.0},
-                                         GateCase{machine::kClockHz19968, 81, -55.0}),
-                         [](const auto& info) {
-                             return clock_name(info.param.timer_hz).substr(0, 1) + "_" +
-                                    std::to_string(info.param.count);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Counts, BeeperGateTest,
+    testing::Values(GateCase{machine::kClockHz24576, 25, -60.0}, GateCase{machine::kClockHz24576, 24, -60.0},
+                    GateCase{machine::kClockHz24576, 50, -60.0}, GateCase{machine::kClockHz24576, 51, -60.0},
+                    GateCase{machine::kClockHz24576, 12, -60.0}, GateCase{machine::kClockHz24576, 100, -55.0},
+                    GateCase{machine::kClockHz19968, 20, -60.0}, GateCase{machine::kClockHz19968, 41, -60.0},
+                    GateCase{machine::kClockHz19968, 81, -55.0}),
+    [](const auto& info) {
+        return clock_name(info.param.timer_hz).substr(0, 1) + "_" + std::to_string(info.param.count);
+    });
 
 // --- Timing rules -----------------------------------------------------------
 
@@ -160,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, BeeperGateTest,
 // between edges, a restart and gate changes.
 std::vector<BeeperEvent> music_stream(std::uint32_t timer_hz) {
     const std::uint16_t counts[] = {5586, 9398, 25, 18796, 1, 2793, 30, 1229};
-    std::vector<BeeperEvent> events{{0, BeeperChange::kInit, 5586}, {0, BeeperChange::kOn, 0},
+    std::vector<BeeperEvent> events{{0, BeeperChange::kInit, 5586},
+                                    {0, BeeperChange::kOn, 0},
                                     {2793, BeeperChange::kCount, 9398}};  // right at the first edge
     const Clocks slice = seconds(timer_hz, 0.02);
     for (int i = 1; i < 15; ++i) {

@@ -112,10 +112,8 @@ double Spectrum::non_harmonic_dbc(double f0_hz, double lo_hz, double hi_hz) cons
         const double hz = static_cast<double>(k) * bin_hz_;
         const double harmonic = std::max(1.0, std::round(hz / f0_hz));
         const bool near_harmonic = std::abs(hz - harmonic * f0_hz) <= kLobeBins * bin_hz_;
-        if (std::abs(static_cast<long>(k) - f0_bin) <= kLobeBins)
-            fundamental += power_[k];
-        else if (!near_harmonic)
-            other += power_[k];
+        if (std::abs(static_cast<long>(k) - f0_bin) <= kLobeBins) fundamental += power_[k];
+        else if (!near_harmonic) other += power_[k];
     }
     return 10.0 * std::log10(std::max(other, 1e-300) / fundamental);
 }

@@ -52,8 +52,7 @@ TEST_F(ClockTest, IdleJumpsToTheNextEventInTimeOrder) {
     machine::retrace_hook_set(on_retrace);
     machine::timer_start(on_tick, 20'000);
     for (int i = 0; i < 6; ++i) machine::idle();
-    const std::vector<std::string> expected = {"T20000", "T40000", "R43556",
-                                               "T60000", "T80000", "R87112"};
+    const std::vector<std::string> expected = {"T20000", "T40000", "R43556", "T60000", "T80000", "R87112"};
     EXPECT_EQ(log_entries, expected);
 }
 

@@ -32,7 +32,9 @@ std::uint32_t u32(const std::vector<unsigned char>& b, std::size_t at) {
 std::uint16_t u16(const std::vector<unsigned char>& b, std::size_t at) {
     return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
 }
-std::string tag(const std::vector<unsigned char>& b, std::size_t at) { return std::string(b.begin() + at, b.begin() + at + 4); }
+std::string tag(const std::vector<unsigned char>& b, std::size_t at) {
+    return std::string(b.begin() + at, b.begin() + at + 4);
+}
 
 
 TEST(WavFileTest, RoundTrip) {

@@ -12,15 +12,9 @@ Tone tone_at(const std::vector<machine::BeeperEvent>& log, machine::Clocks time)
         if (event.time > time) break;
         switch (event.kind) {
         case machine::BeeperChange::kInit:
-        case machine::BeeperChange::kCount:
-            tone.count = event.count;
-            break;
-        case machine::BeeperChange::kOn:
-            tone.on = true;
-            break;
-        case machine::BeeperChange::kOff:
-            tone.on = false;
-            break;
+        case machine::BeeperChange::kCount: tone.count = event.count; break;
+        case machine::BeeperChange::kOn: tone.on = true; break;
+        case machine::BeeperChange::kOff: tone.on = false; break;
         }
     }
     return tone;
@@ -29,8 +23,7 @@ Tone tone_at(const std::vector<machine::BeeperEvent>& log, machine::Clocks time)
 std::string write_file(const std::string& bytes) {
     static std::atomic<int> serial{0};
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info ? info->name() : "music") + "_" +
-                       std::to_string(serial++) + ".bgm";
+    std::string name = std::string(info ? info->name() : "music") + "_" + std::to_string(serial++) + ".bgm";
     for (char& c : name) {
         if (c == '/') c = '_';
     }
@@ -80,8 +73,7 @@ MusicTest::Played MusicTest::play_once() {
     EXPECT_EQ(music::player.sequencer.playing, 0) << "the song never ended";
     played.ticks = music::player.sequencer.ticks - start_ticks;
     played.log = drain();
-    for (const machine::Clocks step : played.steps)
-        played.slices.push_back(heard(tone_at(played.log, step)));
+    for (const machine::Clocks step : played.steps) played.slices.push_back(heard(tone_at(played.log, step)));
     return played;
 }
 

@@ -298,8 +298,7 @@ INSTANTIATE_TEST_SUITE_P(File, ReaderAlone, ::testing::ValuesIn(kAlone),
 TEST(ReaderAloneFile, MissingFileChecksNothing) {
     music::SongStore store;
     ASSERT_TRUE(music::song_store_take(store, 64));
-    const music::FileLoad load =
-        music::music_file_load(store, "/nonexistent/quindel.BGM", 200, nullptr, 0);
+    const music::FileLoad load = music::music_file_load(store, "/nonexistent/quindel.BGM", 200, nullptr, 0);
     EXPECT_EQ(load.result, MusicResult::kCannotOpen);
     EXPECT_EQ(load.tempo, 0);
     EXPECT_FALSE(load.checked);

@@ -19,14 +19,12 @@ std::vector<std::uint16_t> flatten(const std::vector<Cycle>& cycles) {
 }
 
 std::uint16_t scaled(TimerClock clock, std::uint16_t count) {
-    return clock == TimerClock::k2_4576MHz ? count
-                                           : static_cast<std::uint16_t>(count * 998u / 1229u);
+    return clock == TimerClock::k2_4576MHz ? count : static_cast<std::uint16_t>(count * 998u / 1229u);
 }
 
 // Tone counts on the 2.4576 MHz clock.
 constexpr std::uint16_t C3 = 18796, E3 = 14916, G3 = 12540;
-constexpr std::uint16_t C4 = 9398, D4 = 8374, E4 = 7458, F4 = 7042, G4 = 6270, A4 = 5586,
-                        B4 = 4976, C5 = 4699;
+constexpr std::uint16_t C4 = 9398, D4 = 8374, E4 = 7458, F4 = 7042, G4 = 6270, A4 = 5586, B4 = 4976, C5 = 4699;
 constexpr std::uint16_t REST4 = 25, REST5 = 12;
 constexpr std::uint16_t OFF = 0;
 
@@ -92,32 +90,27 @@ std::vector<Cycle> operator+(std::vector<Cycle> a, const std::vector<Cycle>& b) 
 }
 
 const TurnCase kTurnCases[] = {
-    {"VoiceZeroAloneMergesEqualNotes", "O4 L8 C C",
-     repeat(7, {C4, C4, C4}) + repeat(1, {C4, C4, OFF})},
+    {"VoiceZeroAloneMergesEqualNotes", "O4 L8 C C", repeat(7, {C4, C4, C4}) + repeat(1, {C4, C4, OFF})},
     {"VoiceOneAloneFallsSilentInItsLastCycle", "R4, O4 L8 E G",
      repeat(3, {E4, E4, E4}) + repeat(1, {REST4, REST4, REST4}) + repeat(3, {G4, G4, G4}) +
          repeat(1, {REST4, REST4, OFF})},
     {"VoiceOneWithLegatoLosesOnlyVoiceZerosSlice", "R4, N1 O4 L8 E G",
-     repeat(3, {E4, E4, E4}) + repeat(1, {REST4, E4, E4}) + repeat(3, {G4, G4, G4}) +
-         repeat(1, {REST4, G4, OFF})},
+     repeat(3, {E4, E4, E4}) + repeat(1, {REST4, E4, E4}) + repeat(3, {G4, G4, G4}) + repeat(1, {REST4, G4, OFF})},
     {"VoiceOneInLength32LosesOnlyVoiceZerosSlice", "R4, O4 L32 EGEGEGEG",
      repeat(1, {REST4, E4, E4}) + repeat(1, {REST4, G4, G4}) + repeat(1, {REST4, E4, E4}) +
          repeat(1, {REST4, G4, G4}) + repeat(1, {REST4, E4, E4}) + repeat(1, {REST4, G4, G4}) +
          repeat(1, {REST4, E4, E4}) + repeat(1, {REST4, G4, OFF})},
-    {"TwoVoicesShareTwentyAndFortyTicks", "O4 L4 C, O3 L4 G",
-     repeat(7, {C4, G3, G3}) + repeat(1, {C4, C4, OFF})},
+    {"TwoVoicesShareTwentyAndFortyTicks", "O4 L4 C, O3 L4 G", repeat(7, {C4, G3, G3}) + repeat(1, {C4, C4, OFF})},
     {"ThreeVoicesTakeTwentyTicksEach", "O4 L8 C D, E4 R4, G2",
-     repeat(3, {C4, E4, G4}) + repeat(1, {E4, E4, G4}) + repeat(3, {D4, E4, G4}) +
-         repeat(1, {G4, G4, G4}) + repeat(7, {D4, D4, G4}) + repeat(1, {D4, D4, OFF})},
+     repeat(3, {C4, E4, G4}) + repeat(1, {E4, E4, G4}) + repeat(3, {D4, E4, G4}) + repeat(1, {G4, G4, G4}) +
+         repeat(7, {D4, D4, G4}) + repeat(1, {D4, D4, OFF})},
     {"AllRestingSoundsVoiceZerosRestTone", "O5 R4, R4, R4",
      repeat(7, {REST5, REST5, REST5}) + repeat(1, {REST5, REST5, OFF})},
     {"LegatoKeepsVoiceZerosLastCycle", "N1 O4 L8 C D, O3 L2 C",
-     repeat(4, {C4, C3, C3}) + repeat(4, {D4, C3, C3}) + repeat(7, {D4, C3, C3}) +
-         repeat(1, {D4, D4, OFF})},
+     repeat(4, {C4, C3, C3}) + repeat(4, {D4, C3, C3}) + repeat(7, {D4, C3, C3}) + repeat(1, {D4, D4, OFF})},
     {"Length32KeepsVoiceZerosLastCycle", "O4 L32 C D E F G A B >C, O3 L4 E",
-     repeat(1, {C4, E3, E3}) + repeat(1, {D4, E3, E3}) + repeat(1, {E4, E3, E3}) +
-         repeat(1, {F4, E3, E3}) + repeat(1, {G4, E3, E3}) + repeat(1, {A4, E3, E3}) +
-         repeat(1, {B4, E3, E3}) + repeat(1, {C5, C5, OFF})},
+     repeat(1, {C4, E3, E3}) + repeat(1, {D4, E3, E3}) + repeat(1, {E4, E3, E3}) + repeat(1, {F4, E3, E3}) +
+         repeat(1, {G4, E3, E3}) + repeat(1, {A4, E3, E3}) + repeat(1, {B4, E3, E3}) + repeat(1, {C5, C5, OFF})},
 };
 
 INSTANTIATE_TEST_SUITE_P(Song, TurnRules, ::testing::ValuesIn(kTurnCases),
@@ -150,14 +143,13 @@ TEST_P(TempoTable, TickCountAndTimerRate) {
         EXPECT_EQ(played.steps[i] - played.steps[i - 1], 20u * c.tick_count) << "step " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tempos, TempoTable,
-    ::testing::Values(TempoCase{TimerClock::k2_4576MHz, 30, 9832, 249.96},
-                      TempoCase{TimerClock::k2_4576MHz, 120, 2458, 999.84},
-                      TempoCase{TimerClock::k2_4576MHz, 240, 1229, 1999.67},
-                      TempoCase{TimerClock::k1_9968MHz, 30, 7984, 250.10},
-                      TempoCase{TimerClock::k1_9968MHz, 120, 1996, 1000.40},
-                      TempoCase{TimerClock::k1_9968MHz, 240, 998, 2000.80}));
+INSTANTIATE_TEST_SUITE_P(Tempos, TempoTable,
+                         ::testing::Values(TempoCase{TimerClock::k2_4576MHz, 30, 9832, 249.96},
+                                           TempoCase{TimerClock::k2_4576MHz, 120, 2458, 999.84},
+                                           TempoCase{TimerClock::k2_4576MHz, 240, 1229, 1999.67},
+                                           TempoCase{TimerClock::k1_9968MHz, 30, 7984, 250.10},
+                                           TempoCase{TimerClock::k1_9968MHz, 120, 1996, 1000.40},
+                                           TempoCase{TimerClock::k1_9968MHz, 240, 998, 2000.80}));
 
 class Sequencer : public MusicTest {};
 

@@ -41,8 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, GameSongs,
                                            SongLength{3, 0.2, 1.5},    // start signal
                                            SongLength{4, 0.5, 3.0},    // false start, time up
                                            SongLength{5, 0.5, 4.0},    // results
-                                           SongLength{6, 0.5, 4.0},
-                                           SongLength{7, 0.5, 4.0}));
+                                           SongLength{6, 0.5, 4.0}, SongLength{7, 0.5, 4.0}));
 
 }  // namespace
 }  // namespace music_test

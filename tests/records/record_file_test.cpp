@@ -14,19 +14,18 @@ using Table = std::uint16_t[12];
 
 // The example of a record attempt and its best laps, as stored.
 constexpr Table kExample = {301, 612, 930, 1234, 301, 311, 318, 304, 290, 305, 311, 300};
-const char kExampleFile[] =
-    "RECORD(05):       00301 (05'37)\r\n"
-    "RECORD(10):       00612 (10'92)\r\n"
-    "RECORD(15):       00930 (16'60)\r\n"
-    "RECORD(20):       01234 (22'03)\r\n"
-    "LAP(00~05):       00301 (05'37)\r\n"
-    "LAP(05~10):       00311 (05'55)\r\n"
-    "LAP(10~15):       00318 (05'67)\r\n"
-    "LAP(15~20):       00304 (05'42)\r\n"
-    "BEST-LAP(00~05):  00290 (05'17)\r\n"
-    "BEST-LAP(05~10):  00305 (05'44)\r\n"
-    "BEST-LAP(10~15):  00311 (05'55)\r\n"
-    "BEST-LAP(15~20):  00300 (05'35)\r\n";
+const char kExampleFile[] = "RECORD(05):       00301 (05'37)\r\n"
+                            "RECORD(10):       00612 (10'92)\r\n"
+                            "RECORD(15):       00930 (16'60)\r\n"
+                            "RECORD(20):       01234 (22'03)\r\n"
+                            "LAP(00~05):       00301 (05'37)\r\n"
+                            "LAP(05~10):       00311 (05'55)\r\n"
+                            "LAP(10~15):       00318 (05'67)\r\n"
+                            "LAP(15~20):       00304 (05'42)\r\n"
+                            "BEST-LAP(00~05):  00290 (05'17)\r\n"
+                            "BEST-LAP(05~10):  00305 (05'44)\r\n"
+                            "BEST-LAP(10~15):  00311 (05'55)\r\n"
+                            "BEST-LAP(15~20):  00300 (05'35)\r\n";
 
 using test_support::read_file;
 using test_support::write_file;
@@ -113,25 +112,32 @@ TEST_F(RecordFile, DamagedFiles) {
         {"a line missing in the middle: the rest move up, the last keeps 0",
          example.substr(0, 33 * 2) + example.substr(33 * 3),
          {301, 612, 1234, 301, 311, 318, 304, 290, 305, 311, 300, 0}},
-        {"more than twelve lines: the rest is ignored", example + example.substr(0, 33 * 3),
+        {"more than twelve lines: the rest is ignored",
+         example + example.substr(0, 33 * 3),
          {301, 612, 930, 1234, 301, 311, 318, 304, 290, 305, 311, 300}},
         {"cut short", example.substr(0, 33 * 2 + 20), {301, 612, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"a hand-edited time word means nothing", "A 00005 (99'99)\nB 7 x\n", {5, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         // The word that is no number is read as the next entry's label.
-        {"a word where the number should be", "A xyz 00005 (..) B 00009 (..)",
+        {"a word where the number should be",
+         "A xyz 00005 (..) B 00009 (..)",
          {0, 5, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         // The digits beyond the fifth are the time word.
         {"at most five characters of a number", "A 1234567 B", {12345, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"a sign counts as one of them", "A -0001 x B +12345 x", {65535, 1234, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"a word of any length the file can hold", std::string(kRecordFileMaxBytes - 20, 'L') + " 00042 (00'75)",
+        {"a word of any length the file can hold",
+         std::string(kRecordFileMaxBytes - 20, 'L') + " 00042 (00'75)",
          {42, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         // A record file is a few hundred bytes: what lies beyond the most
         // one can hold is not read (a huge or sparse file costs nothing).
         {"nothing beyond the most a record file holds", std::string(kRecordFileMaxBytes, ' ') + example,
          std::vector<std::uint16_t>(12, 0)},
-        {"the last number the file can hold", std::string(kRecordFileMaxBytes - 8, ' ') + "A 00042 x",
+        {"the last number the file can hold",
+         std::string(kRecordFileMaxBytes - 8, ' ') + "A 00042 x",
          {42, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"Ctrl-Z ends the file", "A 00001 x\x1a" "B 00002 x", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"Ctrl-Z ends the file",
+         "A 00001 x\x1a"
+         "B 00002 x",
+         {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"an empty file", "", std::vector<std::uint16_t>(12, 0)},
     };
     for (const Case& c : cases) {
@@ -279,9 +285,13 @@ TEST(RecordTableMerge, BetterRecordMovesAsAWholeAndBestLapsOneByOne) {
     const Case cases[] = {
         {"nothing in this run", {}, {1, 2, 3, 4, 1, 1, 1, 1, 1, 1, 1, 1}, {1, 2, 3, 4, 1, 1, 1, 1, 1, 1, 1, 1}},
         {"nothing stored", {1, 2, 3, 4, 1, 1, 1, 1, 1, 1, 1, 1}, {}, {1, 2, 3, 4, 1, 1, 1, 1, 1, 1, 1, 1}},
-        {"stored record faster", {5, 6, 7, 9, 5, 1, 1, 2, 5, 1, 1, 2}, {1, 2, 3, 8, 1, 1, 1, 5, 9, 0, 1, 1},
+        {"stored record faster",
+         {5, 6, 7, 9, 5, 1, 1, 2, 5, 1, 1, 2},
+         {1, 2, 3, 8, 1, 1, 1, 5, 9, 0, 1, 1},
          {1, 2, 3, 8, 1, 1, 1, 5, 5, 1, 1, 1}},
-        {"a tie keeps this run's", {5, 6, 7, 8, 5, 1, 1, 1, 5, 1, 1, 1}, {1, 2, 3, 8, 1, 1, 1, 5, 5, 1, 1, 1},
+        {"a tie keeps this run's",
+         {5, 6, 7, 8, 5, 1, 1, 1, 5, 1, 1, 1},
+         {1, 2, 3, 8, 1, 1, 1, 5, 5, 1, 1, 1},
          {5, 6, 7, 8, 5, 1, 1, 1, 5, 1, 1, 1}},
     };
     for (const Case& c : cases) {

@@ -20,11 +20,11 @@ std::string songs_text(int count, const std::string& song = "C") {
 
 struct Case {
     const char* name;
-    unsigned data;                                 // files copied in
-    std::function<void(const Folder&)> damage;     // files written over them
-    const char* file;                              // name written before the message, or ""
-    const char* message;                           // as the console shows it (UTF-8)
-    const char* english;                           // the line after it on stderr ("FILE" the name, "DIR" the folder)
+    unsigned data;                              // files copied in
+    std::function<void(const Folder&)> damage;  // files written over them
+    const char* file;                           // name written before the message, or ""
+    const char* message;                        // as the console shows it (UTF-8)
+    const char* english;                        // the line after it on stderr ("FILE" the name, "DIR" the folder)
     bool records_read;
     bool patterns_loaded;
 };
@@ -32,30 +32,46 @@ struct Case {
 const Case kCases[] = {
     {"all-present", kAllData, nullptr, "", "", "", true, true},
     {"font-missing", kMusic | kPatterns, nullptr, "quindel.FNT", "フォントファイルが読めません",
-     "cannot read the glyph font FILE (looked in DIR and DIR/DATA): the game plays without its lettering, music and pictures, and shows no records (they are kept)", false, false},
-    {"font-unusable", kAllData, [](const Folder& f) { f.write("quindel.FNT", "BFNT\x1a short"); },
-     "quindel.FNT", "フォントファイルが読めません", "FILE is not a glyph font of this game: the game plays without its lettering, music and pictures, and shows no records (they are kept)", false, false},
+     "cannot read the glyph font FILE (looked in DIR and DIR/DATA): the game plays without its lettering, music "
+     "and pictures, and shows no records (they are kept)",
+     false, false},
+    {"font-unusable", kAllData, [](const Folder& f) { f.write("quindel.FNT", "BFNT\x1a short"); }, "quindel.FNT",
+     "フォントファイルが読めません",
+     "FILE is not a glyph font of this game: the game plays without its lettering, music and pictures, and shows "
+     "no records (they are kept)",
+     false, false},
     {"music-missing", kFont | kPatterns, nullptr, "quindel.BGM", "がオープンできません",
-     "cannot read the music file FILE (looked in DIR and DIR/DATA): the game plays silent, without its pictures, and shows no records (they are kept)", false, false},
+     "cannot read the music file FILE (looked in DIR and DIR/DATA): the game plays silent, without its pictures, "
+     "and shows no records (they are kept)",
+     false, false},
     {"music-format", kAllData, [](const Folder& f) { f.write("quindel.BGM", "; nothing but a comment\n"); },
-     "quindel.BGM", "は format が異なります", "FILE is not a music file of this game: the game plays silent, without its pictures, and shows no records (they are kept)", false, false},
+     "quindel.BGM", "は format が異なります",
+     "FILE is not a music file of this game: the game plays silent, without its pictures, and shows no records "
+     "(they are kept)",
+     false, false},
     {"music-overflow", kAllData,
      [](const Folder& f) { f.write("quindel.BGM", "C\n*\n" + std::string(8200, 'C') + "\n"); }, "",
-     "データバッファオーバフロー", "DIR/quindel.BGM holds a song too long for the music buffers: the game plays silent, without its pictures, and shows no records (they are kept)", false,
-     false},
+     "データバッファオーバフロー",
+     "DIR/quindel.BGM holds a song too long for the music buffers: the game plays silent, without its pictures, "
+     "and shows no records (they are kept)",
+     false, false},
     {"music-too-many-songs", kAllData, [](const Folder& f) { f.write("quindel.BGM", songs_text(17)); },
-     "quindel.BGM", "は曲数が多すぎます", "FILE holds more than 16 songs: the game plays silent, without its pictures, and shows no records (they are kept)", false, false},
+     "quindel.BGM", "は曲数が多すぎます",
+     "FILE holds more than 16 songs: the game plays silent, without its pictures, and shows no records (they are "
+     "kept)",
+     false, false},
     {"patterns-missing", kFont | kMusic, nullptr, "", "指定された BFNT ファイルがオープンできない",
-     "cannot read the pattern file DIR/quindel.C32 (looked in DIR and DIR/DATA): the game plays without its pictures", true,
-     false},
-    {"patterns-unusable", kAllData, [](const Folder& f) { f.write("quindel.C32", "PNG and so on"); }, "",
-     "フォントファイルが使えない規格である", "DIR/quindel.C32 is not a pattern file of this game: the game plays without its pictures", true,
-     false},
-    {"patterns-too-many", kAllData,
-     [](const Folder& f) { f.write("quindel.C32", bfnt_header(8, 2, 513) + std::string(513 * 8, '\x11')); },
-     "", "登録できるキャラクタ数を越えている",
-     "DIR/quindel.C32 holds more patterns than there are slots: the pictures past the last slot are missing",
+     "cannot read the pattern file DIR/quindel.C32 (looked in DIR and DIR/DATA): the game plays without its "
+     "pictures",
      true, false},
+    {"patterns-unusable", kAllData, [](const Folder& f) { f.write("quindel.C32", "PNG and so on"); }, "",
+     "フォントファイルが使えない規格である",
+     "DIR/quindel.C32 is not a pattern file of this game: the game plays without its pictures", true, false},
+    {"patterns-too-many", kAllData,
+     [](const Folder& f) { f.write("quindel.C32", bfnt_header(8, 2, 513) + std::string(513 * 8, '\x11')); }, "",
+     "登録できるキャラクタ数を越えている",
+     "DIR/quindel.C32 holds more patterns than there are slots: the pictures past the last slot are missing", true,
+     false},
 };
 
 void PrintTo(const Case& s, std::ostream* os) { *os << s.name; }
@@ -79,8 +95,8 @@ TEST_P(Loading, MessageAndWhatIsLoaded) {
     const std::string name = *c.file ? dir + "/" + c.file : "";
     std::string english = c.english;
     // DATA: the data folder as the program finds it from its own folder.
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"DATA", QUINDEL_DATA_FROM_PROGRAM},
-                                   {"FILE", name}, {"DIR", dir}})
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"DATA", QUINDEL_DATA_FROM_PROGRAM}, {"FILE", name}, {"DIR", dir}})
         for (auto at = english.find(from); at != std::string::npos; at = english.find(from, at + to.size()))
             english.replace(at, from.size(), to);
     EXPECT_EQ(run.err, name + c.message + (english.empty() ? "" : "\nquindel: " + english + "\n"));

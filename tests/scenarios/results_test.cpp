@@ -16,7 +16,7 @@ struct Place {
     int entry, row, column;
 };
 constexpr Place kPlaces[] = {
-    {0, 18, 18}, {1, 18, 35}, {2, 18, 52}, {3, 18, 69}, {5, 19, 27}, {6, 19, 44},
+    {0, 18, 18}, {1, 18, 35}, {2, 18, 52}, {3, 18, 69},  {5, 19, 27},  {6, 19, 44},
     {7, 19, 61}, {8, 20, 18}, {9, 21, 27}, {10, 21, 44}, {11, 21, 61},
 };
 
@@ -45,7 +45,10 @@ const Case kCases[] = {
          table_of(a, t);
          for (int i = 0; i < 12; ++i) t[i] = std::uint16_t(t[i] - 1);
      },
-     "CAN NOT UPDATE THE RECORD", 5, {}, {}},
+     "CAN NOT UPDATE THE RECORD",
+     5,
+     {},
+     {}},
     // One tick faster than the record, but every lap slower than its best.
     {"record-only",
      [](const Attempt& a, Table& t) {
@@ -53,7 +56,10 @@ const Case kCases[] = {
          for (int i = 0; i < 8; ++i) t[i] = std::uint16_t(t[i] + 1);
          for (int i = 8; i < 12; ++i) t[i] = std::uint16_t(t[i] - 1);
      },
-     "YOU UPDATE THE RECORD!", 6, {0, 1, 2, 3, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7}},
+     "YOU UPDATE THE RECORD!",
+     6,
+     {0, 1, 2, 3, 5, 6, 7},
+     {0, 1, 2, 3, 4, 5, 6, 7}},
     // Slower than the record; lap 2 beats its best, lap 3 only ties its best.
     {"best-lap-only",
      [](const Attempt& a, Table& t) {
@@ -62,7 +68,10 @@ const Case kCases[] = {
          t[9] = std::uint16_t(a.lap(1) + 1);
          t[10] = a.lap(2);
      },
-     "YOU UPDATE THE LAPTIME!", 7, {9}, {9}},
+     "YOU UPDATE THE LAPTIME!",
+     7,
+     {9},
+     {9}},
     // The same total as the record is no record; lap 1 beats its best.
     {"tie",
      [](const Attempt& a, Table& t) {
@@ -71,7 +80,10 @@ const Case kCases[] = {
          for (int i = 8; i < 12; ++i) t[i] = std::uint16_t(t[i] - 1);
          t[8] = std::uint16_t(a.lap(0) + 1);
      },
-     "YOU UPDATE THE LAPTIME!", 7, {8}, {8}},
+     "YOU UPDATE THE LAPTIME!",
+     7,
+     {8},
+     {8}},
 };
 
 void PrintTo(const Case& s, std::ostream* os) { *os << s.name; }

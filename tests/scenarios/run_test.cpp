@@ -79,7 +79,8 @@ TEST_F(Runs, ARecordedSessionVerifiesToTheStoredRecord) {
     EXPECT_NE(checked.out.find("\"valid\": true"), std::string::npos);
     EXPECT_NE(checked.out.find("\"claims_match\": true"), std::string::npos);
     // Two attempts, both complete, the second slower.
-    EXPECT_EQ(std::regex_search(checked.out, std::regex("\"outcome\": \"complete\".*\"outcome\": \"complete\"")), true)
+    EXPECT_EQ(std::regex_search(checked.out, std::regex("\"outcome\": \"complete\".*\"outcome\": \"complete\"")),
+              true)
         << checked.out;
     EXPECT_EQ(checked.err, "");
 }
@@ -178,8 +179,8 @@ TEST_F(Runs, WhatIsNotARunIsRefusedWithOneLine) {
 }
 
 TEST_F(Runs, ARunOfTheOtherTimerClockReplaysAtThatClock) {
-    const auto session =
-        play(one_attempt(0), {"--timer-clock", "1.9968", "--record-input", (game / "rec.run").string()});
+    const auto session = play(one_attempt(0),
+                              {"--timer-clock", "1.9968", "--record-input", (game / "rec.run").string()});
     ASSERT_EQ(session.status, 0) << session.err;
     const std::string run = game.read("rec.run");
     EXPECT_NE(run.find("#@ timer-clock 1.9968\n"), std::string::npos);
@@ -195,8 +196,8 @@ TEST_F(Runs, ARunOfTheOtherTimerClockReplaysAtThatClock) {
     ASSERT_NE(kept_run.find("#@ timer-clock 1.9968\n"), std::string::npos);
     const auto at_its_clock = verify(kept_run);
     EXPECT_EQ(at_its_clock.status, 0) << at_its_clock.out;
-    const auto at_the_other =
-        verify(std::regex_replace(kept_run, std::regex("timer-clock 1.9968"), "timer-clock 2.4576"));
+    const auto at_the_other = verify(
+        std::regex_replace(kept_run, std::regex("timer-clock 1.9968"), "timer-clock 2.4576"));
     EXPECT_NE(json_number(at_its_clock.out, "retraces"), json_number(at_the_other.out, "retraces"));
 }
 

@@ -187,8 +187,8 @@ public:
     Outcome play_text(const std::string& source, const std::vector<std::string>& args = {}) const {
         Outcome run;
         write("play.script", script_expand(source, run.attempts));
-        std::vector<std::string> all = {"--headless", "--script", (path_ / "play.script").string(),
-                                        "--beeper-log", (path_ / "beeper.log").string()};
+        std::vector<std::string> all = {"--headless", "--script", (path_ / "play.script").string(), "--beeper-log",
+                                        (path_ / "beeper.log").string()};
         all.insert(all.end(), args.begin(), args.end());
         execute(all, run);
         return run;
@@ -274,9 +274,8 @@ inline std::uint32_t pixel(const fs::path& png, int x, int y) {
 // colour 13 is black once the play screen is up.
 inline std::uint32_t game_colour(int c) {
     static constexpr int kPalette[16][3] = {
-        {0, 0, 0},   {0, 0, 12},   {11, 3, 0},  {8, 0, 12},  {4, 12, 5},  {0, 14, 14},
-        {15, 13, 0}, {15, 12, 11}, {9, 9, 9},   {0, 0, 15},  {14, 4, 0},  {13, 13, 13},
-        {12, 15, 12}, {0, 0, 0},   {13, 9, 6},  {15, 15, 15},
+        {0, 0, 0}, {0, 0, 12}, {11, 3, 0}, {8, 0, 12},   {4, 12, 5},   {0, 14, 14}, {15, 13, 0}, {15, 12, 11},
+        {9, 9, 9}, {0, 0, 15}, {14, 4, 0}, {13, 13, 13}, {12, 15, 12}, {0, 0, 0},   {13, 9, 6},  {15, 15, 15},
     };
     return std::uint32_t(kPalette[c][0] * 17) << 16 | std::uint32_t(kPalette[c][1] * 17) << 8 |
            std::uint32_t(kPalette[c][2] * 17);

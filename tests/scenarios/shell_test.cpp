@@ -88,9 +88,9 @@ TEST_P(MouseSensitivity, CountsPerPixel) {
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, MouseSensitivity,
                          testing::Values(Sensitivity{{"1"}, 64}, Sensitivity{{}, 128}, Sensitivity{{"2"}, 128},
-                                         Sensitivity{{"3"}, 192}, Sensitivity{{"4"}, 256},
-                                         Sensitivity{{"01"}, 128}, Sensitivity{{"1x"}, 128},
-                                         Sensitivity{{"5"}, 128}, Sensitivity{{"1", "4"}, 64}),
+                                         Sensitivity{{"3"}, 192}, Sensitivity{{"4"}, 256}, Sensitivity{{"01"}, 128},
+                                         Sensitivity{{"1x"}, 128}, Sensitivity{{"5"}, 128},
+                                         Sensitivity{{"1", "4"}, 64}),
                          [](const testing::TestParamInfo<Sensitivity>& info) {
                              std::string name = "arguments";
                              for (const auto& a : info.param.args) name += "_" + a;

@@ -15,10 +15,9 @@ TEST(CommandLine, OnlyTheExactDigitsOfTheFirstArgumentCount) {
         int sensitivity;
     };
     const Case cases[] = {
-        {{}, false, 2},        {{"1"}, false, 1},      {{"2"}, false, 2},   {{"3"}, false, 3},
-        {{"4"}, false, 4},     {{"01"}, false, 2},     {{"1x"}, false, 2},  {{"5"}, false, 2},
-        {{"1", "4"}, false, 1}, {{"/?"}, true, 2},     {{"-?"}, true, 2},   {{"2", "/?"}, false, 2},
-        {{""}, false, 2},
+        {{}, false, 2},     {{"1"}, false, 1},       {{"2"}, false, 2}, {{"3"}, false, 3},      {{"4"}, false, 4},
+        {{"01"}, false, 2}, {{"1x"}, false, 2},      {{"5"}, false, 2}, {{"1", "4"}, false, 1}, {{"/?"}, true, 2},
+        {{"-?"}, true, 2},  {{"2", "/?"}, false, 2}, {{""}, false, 2},
     };
     for (const Case& c : cases) {
         std::vector<std::string> words = {"quindel"};
@@ -36,9 +35,13 @@ TEST(CommandLine, OnlyTheExactDigitsOfTheFirstArgumentCount) {
 
 TEST(BaseName, OnlyAnExactExeEndingIsCut) {
     const std::pair<const char*, const char*> cases[] = {
-        {"A:\\GAMES\\SIDE.EXE", "A:\\GAMES\\SIDE"}, {"A:\\GAMES\\side.exe", "A:\\GAMES\\side"},
-        {"A:\\GAMES\\SIDE.Exe", "A:\\GAMES\\SIDE.Exe"}, {"/usr/games/quindel", "/usr/games/quindel"},
-        {".exe", ""}, {"exe", "exe"}, {"/opt/q.bin", "/opt/q.bin"},
+        {"A:\\GAMES\\SIDE.EXE", "A:\\GAMES\\SIDE"},
+        {"A:\\GAMES\\side.exe", "A:\\GAMES\\side"},
+        {"A:\\GAMES\\SIDE.Exe", "A:\\GAMES\\SIDE.Exe"},
+        {"/usr/games/quindel", "/usr/games/quindel"},
+        {".exe", ""},
+        {"exe", "exe"},
+        {"/opt/q.bin", "/opt/q.bin"},
     };
     for (auto [path, base] : cases) EXPECT_EQ(base_name_of(path), base) << path;
 }

@@ -19,7 +19,8 @@ TEST(DataFolder, BesideTheProgramThenTheInstalledFolderRelativeToIt) {
         const char* own;    // the program's folder
         const char* under;  // what the installed folder's path begins with
     };
-    const Case cases[] = {{"/usr/games/quindel", "/usr/games", "/usr/games/"}, {"/quindel", "/", "/"}, {"quindel", "", ""}};
+    const Case cases[] = {
+        {"/usr/games/quindel", "/usr/games", "/usr/games/"}, {"/quindel", "/", "/"}, {"quindel", "", ""}};
     for (const Case& c : cases) {
         const auto folders = data_folders_of(c.base);
         ASSERT_EQ(folders.size(), 2u) << c.base;

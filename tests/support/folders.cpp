@@ -74,8 +74,8 @@ TestFolder::~TestFolder() {
 std::vector<std::string> TestFolder::home_environment() const {
     const fs::path home = root_ / "home";
     folder_make(home);
-    return {"HOME=" + home.string(), "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=",
-            "XDG_STATE_HOME=", "XDG_PICTURES_DIR="};
+    return {"HOME=" + home.string(), "XDG_DATA_HOME=",  "XDG_CONFIG_HOME=",
+            "XDG_CACHE_HOME=",       "XDG_STATE_HOME=", "XDG_PICTURES_DIR="};
 }
 
 GameFolder::GameFolder(const std::string& name, const GameCopy& copy)
@@ -113,6 +113,8 @@ Outcome GameFolder::run(Launch launch) const {
     return test_support::launch(launch);
 }
 
-Outcome GameFolder::run(const std::vector<std::string>& args) const { return test_support::launch(game_launch(args)); }
+Outcome GameFolder::run(const std::vector<std::string>& args) const {
+    return test_support::launch(game_launch(args));
+}
 
 }  // namespace test_support

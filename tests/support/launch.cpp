@@ -46,10 +46,8 @@ constexpr uid_t kNobody = 65534;
     for (const auto& e : launch.environment) {
         const auto eq = e.find('=');
         if (eq == std::string::npos) _exit(127);
-        if (eq == e.size() - 1)
-            unsetenv(e.substr(0, eq).c_str());
-        else
-            setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+        if (eq == e.size() - 1) unsetenv(e.substr(0, eq).c_str());
+        else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
     }
     if (launch.entry) {
         const int status = launch.entry(launch.args);
@@ -59,10 +57,8 @@ constexpr uid_t kNobody = 65534;
     std::vector<char*> argv{const_cast<char*>(launch.program.c_str())};
     for (const auto& a : launch.args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    if (launch.program.find('/') != std::string::npos)
-        execv(argv[0], argv.data());
-    else
-        execvp(argv[0], argv.data());
+    if (launch.program.find('/') != std::string::npos) execv(argv[0], argv.data());
+    else execvp(argv[0], argv.data());
     _exit(127);
 }
 
@@ -182,8 +178,7 @@ bool Running::reap(bool block) {
     if (r != pid_) return false;
     ended_ = true;
     outcome_.max_rss_kb = usage.ru_maxrss;
-    if (!outcome_.timed_out)
-        outcome_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (!outcome_.timed_out) outcome_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return true;
 }
 

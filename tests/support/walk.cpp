@@ -53,9 +53,9 @@ std::vector<std::string> walk_xdotool(int steps) {
     for (int i = 0; i < steps; ++i) {
         const WalkStep step = walk.next();
         if (step.dx != 0)
-            for (const std::string& w : {std::string("mousemove_relative"), std::string("--"),
-                                         std::to_string(step.dx), std::string("0"), std::string("sleep"),
-                                         std::string("0.04")})
+            for (const std::string& w :
+                 {std::string("mousemove_relative"), std::string("--"), std::to_string(step.dx), std::string("0"),
+                  std::string("sleep"), std::string("0.04")})
                 c.push_back(w);
         const std::string b = step.left ? "1" : "3";
         for (const std::string& w : {std::string("mousedown"), b, std::string("sleep"), std::string("0.06"),

@@ -16,8 +16,8 @@ bool XServer::start(int width, int height, std::string& why) {
     Launch xvfb;
     xvfb.program = "Xvfb";
     // It names the display it found free on its standard output.
-    xvfb.args = {"-displayfd", "1", "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
-                 "-nolisten", "tcp", "-noreset"};
+    xvfb.args = {"-displayfd", "1",   "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
+                 "-nolisten",  "tcp", "-noreset"};
     xvfb.timeout_seconds = 0;
     server_ = std::make_unique<Running>(xvfb);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -19,7 +19,9 @@ TEST(MessageQuote, EveryControlAndBrokenByteIsEscapedAndNothingElse) {
         {"data\nquindel: forged", 0, "data\\x0aquindel: forged"},
         {"\x1b[2J\r\t", 0, "\\x1b[2J\\x0d\\x09"},
         {"caf\xc3\xa9 \xff", 0, "caf\xc3\xa9 \\xff"},
-        {"\xc2\x9b" "31m", 0, "\\xc2\\x9b31m"},  // a C1 control that steers some terminals
+        {"\xc2\x9b"
+         "31m",
+         0, "\\xc2\\x9b31m"},                    // a C1 control that steers some terminals
         {"\xed\xa0\x80", 0, "\\xed\\xa0\\x80"},  // a surrogate is not UTF-8
         {"a\\b", 0, "a\\\\b"},
         {std::string(300, 'x'), 0, std::string(300, 'x')},

@@ -56,7 +56,8 @@ TEST_F(Tools, PngToPatternFileToPngGivesTheSamePixels) {
     ASSERT_EQ(back.height, 192);
     ASSERT_FALSE(back.indices.empty());
     for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 64; ++x) ASSERT_EQ(back.indices[y * 64 + x], first.indices[y * 64 + x]) << x << "," << y;
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(back.indices[y * 64 + x], first.indices[y * 64 + x]) << x << "," << y;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 32; ++x)
             ASSERT_EQ(back.indices[(128 + y) * 64 + x], second.indices[y * 32 + x]) << x << "," << y;
@@ -70,8 +71,7 @@ TEST_F(Tools, PngToPatternFileToPngGivesTheSamePixels) {
     const std::string rebuilt = test_support::read_file(path("again.C32"));
     // The sheet has one empty cell more (six cells for five tiles).
     ASSERT_EQ(rebuilt.size(), original.size() + 32 * 64 / 2);
-    EXPECT_EQ(rebuilt.substr(32 + 6 + 48, original.size() - 32 - 6 - 48),
-              original.substr(32 + 6 + 48));
+    EXPECT_EQ(rebuilt.substr(32 + 6 + 48, original.size() - 32 - 6 - 48), original.substr(32 + 6 + 48));
 }
 
 TEST_F(Tools, RgbImagesMustUseTheGamePalette) {
@@ -99,8 +99,10 @@ TEST_F(Tools, CompilerRefusesTilesThatDoNotFit) {
     EXPECT_NE(run("pattern_compiler", {"--tile", "32x64", "-o", path("x.C32"), path("odd.png")}).status, 0);
     EXPECT_NE(run("pattern_compiler", {"--tile", "12x64", "-o", path("x.C32"), path("odd.png")}).status, 0);
     EXPECT_NE(run("pattern_compiler", {"--tile", "8x64", "-o", path("x.C32")}).status, 0);
-    EXPECT_NE(run("pattern_compiler", {"--tile", "8x64", "--transparent", "16", "-o", path("x.C32"),
-                                       path("odd.png")}).status, 0);
+    EXPECT_NE(
+        run("pattern_compiler", {"--tile", "8x64", "--transparent", "16", "-o", path("x.C32"), path("odd.png")})
+            .status,
+        0);
 }
 
 TEST_F(Tools, TheGameFontLoadsAndLettersHaveInk) {

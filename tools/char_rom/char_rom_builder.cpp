@@ -37,8 +37,8 @@ std::unordered_map<std::uint32_t, std::vector<std::uint8_t>> read_hex(const char
 }
 
 // `row` bytes per brace-enclosed row; 0 writes a flat array.
-void write_array(std::ostream& out, const char* name, const std::vector<std::uint8_t>& data,
-                 const char* dims, std::size_t row) {
+void write_array(std::ostream& out, const char* name, const std::vector<std::uint8_t>& data, const char* dims,
+                 std::size_t row) {
     out << "const std::uint8_t " << name << dims << " = {";
     const std::size_t line = row ? row : 32;
     for (std::size_t i = 0; i < data.size(); ++i) {

@@ -21,8 +21,8 @@ enum class OptionValue {
 };
 
 struct OptionRow {
-    const char* name;      // "--scale"
-    const char* alias;     // a short spelling ("-h"), or nullptr
+    const char* name;   // "--scale"
+    const char* alias;  // a short spelling ("-h"), or nullptr
     OptionValue value;
     const char* argument;  // what --help and the manual call the value ("N|fit"), or nullptr
     unsigned hosts;        // OptionHosts

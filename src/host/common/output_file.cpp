@@ -98,7 +98,8 @@ int output_open_within(const std::string& folder, const std::string& relative, s
     if (why = output_name_refused(relative); !why.empty()) return -1;
     int at = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     std::size_t start = 0;
-    for (auto slash = relative.find('/'); at >= 0 && slash != std::string::npos; slash = relative.find('/', start)) {
+    for (auto slash = relative.find('/'); at >= 0 && slash != std::string::npos;
+         slash = relative.find('/', start)) {
         const std::string part = relative.substr(start, slash - start);
         start = slash + 1;
         if (part.empty() || part == ".") continue;

@@ -73,15 +73,17 @@ void OutputFiles::open(const std::vector<std::string>& program_args) {
 }
 
 const std::vector<float>& OutputFiles::sound_until(machine::Clocks until, bool listening) {
-    const std::vector<float>& samples =
-        sound_.drain(until, beeper_log_.is_open() ? &beeper_log_ : nullptr, listening || wav_.is_open());
+    const std::vector<float>& samples = sound_.drain(until, beeper_log_.is_open() ? &beeper_log_ : nullptr,
+                                                     listening || wav_.is_open());
     if (wav_.is_open()) {
         const std::vector<float>& at_volume = sound_.at_gain(wav_gain(options_));
         wav_.write(at_volume.data(), at_volume.size());
         if (wav_.full() && !wav_full_said_) {
             wav_full_said_ = true;
-            std::fprintf(stderr, "quindel: %s: the WAV file is full (4 GB, what a WAV can hold); "
-                                 "the sound after this is not in it\n", message_quote(options_.wav).c_str());
+            std::fprintf(stderr,
+                         "quindel: %s: the WAV file is full (4 GB, what a WAV can hold); "
+                         "the sound after this is not in it\n",
+                         message_quote(options_.wav).c_str());
         }
     }
     return samples;

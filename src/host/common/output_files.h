@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "host/common/input_recorder.h"
+#include "host/common/options.h"
 #include "host/common/output_file.h"
 #include "host/common/script.h"
-#include "host/common/options.h"
 #include "host/common/sound_out.h"
 #include "machine/clock.h"
 #include "media/wav_file.h"

@@ -75,8 +75,8 @@ void QuitRequest::before_retrace() {
     machine::mouse_buttons_set(0);
     machine::shift_set(false);
     if (++retraces_ > kQuitGrace)
-        throw HostExit(2, "the program did not end within " + std::to_string(kQuitGrace) +
-                              " retraces of being asked to");
+        throw HostExit(
+            2, "the program did not end within " + std::to_string(kQuitGrace) + " retraces of being asked to");
     if (machine::key_input_idle()) machine::key_type(machine::kKeyEsc);
 }
 

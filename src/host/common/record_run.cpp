@@ -119,11 +119,14 @@ void RecordRunKeeper::save() {
     SaveFailure failure;
     SaveResult result = SaveResult::kFailed;
     if (safe_save_folders(path, records_place_kept(), failure.why)) {
-        result = safe_save(path, kRunMaxBytes, [&](const std::string* stored) {
-            // Under the lock: a better run kept meanwhile stays.
-            const std::uint16_t theirs = stored ? claimed_record(*stored) : 0;
-            return theirs != 0 && theirs < ours ? *stored : pending_;
-        }, failure);
+        result = safe_save(
+            path, kRunMaxBytes,
+            [&](const std::string* stored) {
+                // Under the lock: a better run kept meanwhile stays.
+                const std::uint16_t theirs = stored ? claimed_record(*stored) : 0;
+                return theirs != 0 && theirs < ours ? *stored : pending_;
+            },
+            failure);
     }
     // A lock another copy holds is tried again at the next retrace.
     if (result == SaveResult::kLockBusy) return;

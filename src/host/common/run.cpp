@@ -59,8 +59,8 @@ std::vector<std::string> program_args(const std::vector<char*>& program) {
     return args;
 }
 
-int run_under_host(const Options& options, const HostTraits& traits, const std::vector<char*>& program,
-                   Entry entry, const std::function<std::unique_ptr<Host>()>& make) {
+int run_under_host(const Options& options, const HostTraits& traits, const std::vector<char*>& program, Entry entry,
+                   const std::function<std::unique_ptr<Host>()>& make) {
     if (const std::string refused = options_refused(options, traits); !refused.empty()) {
         say(refused);
         return 2;

@@ -58,7 +58,7 @@ std::vector<std::string> program_args(const std::vector<char*>& program);
 // Runs `entry` under the host that `make` builds (which may throw HostExit)
 // and returns the process's exit status. An option the host refuses ends
 // the run before anything else, with status 2.
-int run_under_host(const Options& options, const HostTraits& traits, const std::vector<char*>& program,
-                   Entry entry, const std::function<std::unique_ptr<Host>()>& make);
+int run_under_host(const Options& options, const HostTraits& traits, const std::vector<char*>& program, Entry entry,
+                   const std::function<std::unique_ptr<Host>()>& make);
 
 }  // namespace host

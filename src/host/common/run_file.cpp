@@ -29,8 +29,7 @@ std::vector<std::string> words_of(const std::string& text) {
 }
 
 bool number_of(const std::string& word, long high, long& value) {
-    if (word.empty() || word.size() > 6 || word.find_first_not_of("0123456789") != std::string::npos)
-        return false;
+    if (word.empty() || word.size() > 6 || word.find_first_not_of("0123456789") != std::string::npos) return false;
     value = std::strtol(word.c_str(), nullptr, 10);
     return value <= high;
 }
@@ -69,7 +68,8 @@ bool header_line(const std::string& rest, RunFile& run, HeaderSeen& seen, std::s
         const std::string name = rest.substr(rest.find("program") + 7);
         const auto first = name.find_first_not_of(' ');
         run.setup.program = first == std::string::npos ? "" : name.substr(first);
-        if (run.setup.program.empty() || run.setup.program.size() > kMaxProgramName || !printable(run.setup.program))
+        if (run.setup.program.empty() || run.setup.program.size() > kMaxProgramName ||
+            !printable(run.setup.program))
             return fault = "program needs a name of 1 to 64 printable characters", false;
         return true;
     }
@@ -93,7 +93,8 @@ bool header_line(const std::string& rest, RunFile& run, HeaderSeen& seen, std::s
     }
     if (key == "records") {
         if (!once(seen.records)) return false;
-        if (w.size() != 1 + kRecordEntries) return fault = "records needs the twelve values of the record table", false;
+        if (w.size() != 1 + kRecordEntries)
+            return fault = "records needs the twelve values of the record table", false;
         for (int i = 0; i < kRecordEntries; ++i)
             if (!ticks_of(w[1 + i], run.setup.records[i]))
                 return fault = "records needs the twelve values of the record table", false;
@@ -136,7 +137,8 @@ bool script_check(RunFile& run, std::string& fault, int& line) {
         switch (l.command) {
         case Command::kScreenshot:
         case Command::kText:
-        case Command::kAttrs: return fault = "a run writes no files (screenshot, text and attrs are refused)", false;
+        case Command::kAttrs:
+            return fault = "a run writes no files (screenshot, text and attrs are refused)", false;
         case Command::kWait: run.retraces += std::uint64_t(l.number); break;
         case Command::kWaitText: run.retraces += kRunWaitTextRetraces; break;
         case Command::kPath: run.retraces += l.path.size(); break;

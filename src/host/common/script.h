@@ -43,8 +43,7 @@ struct Script {
 };
 
 // Parses a whole script; false with `error` as "FILE:LINE: fault".
-bool script_parse(const std::string& source, const std::string& path, Script& script,
-                  std::string& error);
+bool script_parse(const std::string& source, const std::string& path, Script& script, std::string& error);
 bool script_load(const std::string& path, Script& script, std::string& error);
 // Script text fit to quote in a message: at most 80 characters, bytes that
 // are not UTF-8 and control characters written as \xNN, "..." when cut.
@@ -98,7 +97,7 @@ private:
     std::uint8_t buttons_ = 0;
     bool shift_ = false;
     bool quit_ = false;
-    std::uint64_t path_start_ = 0;  // the retrace of the path's first item
+    std::uint64_t path_start_ = 0;           // the retrace of the path's first item
     std::vector<std::pair<int, int>> path_;  // not written yet
 };
 

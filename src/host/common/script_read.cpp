@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "host/common/text.h"
 #include "host/common/output_file.h"
+#include "host/common/text.h"
 #include "machine/dos_file.h"
 #include "machine/input.h"
 #include "text/quote.h"
@@ -76,8 +76,7 @@ std::string script_key_name(std::uint16_t code) {
     return "";
 }
 
-bool script_parse(const std::string& source, const std::string& path, Script& script,
-                  std::string& error) {
+bool script_parse(const std::string& source, const std::string& path, Script& script, std::string& error) {
     script.path = path;
     const auto slash = path.find_last_of('/');
     script.folder = slash == std::string::npos ? "." : path.substr(0, slash);
@@ -126,8 +125,7 @@ bool script_parse(const std::string& source, const std::string& path, Script& sc
         } else if (word == "press" || word == "release") {
             cmd.command = word == "press" ? Command::kPress : Command::kRelease;
             if (words.size() != 1 || !(cmd.number = buttons_of(words[0], word == "release")))
-                return fail(word == "press" ? "press takes left or right"
-                                            : "release takes left, right or all");
+                return fail(word == "press" ? "press takes left or right" : "release takes left, right or all");
         } else if (word == "key") {
             cmd.command = Command::kKey;
             if (words.size() != 1 || !(cmd.number = script_key_code(words[0])))
@@ -168,7 +166,8 @@ bool script_load(const std::string& path, Script& script, std::string& error) {
         return false;
     }
     if (cut) {
-        error = message_quote(path) + ": the script is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MB";
+        error = message_quote(path) + ": the script is longer than " + std::to_string(kMaxScriptBytes >> 20) +
+                " MB";
         return false;
     }
     return script_parse(text, path, script, error);

@@ -32,9 +32,7 @@ std::string replay_name(const std::string& name) {
     return name.substr(0, dot) + "_replay" + name.substr(dot);
 }
 
-bool fits_a_path(int dx, int dy) {
-    return dx >= -kMaxMove && dx <= kMaxMove && dy >= -kMaxMove && dy <= kMaxMove;
-}
+bool fits_a_path(int dx, int dy) { return dx >= -kMaxMove && dx <= kMaxMove && dy >= -kMaxMove && dy <= kMaxMove; }
 
 }  // namespace
 

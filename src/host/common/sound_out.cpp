@@ -12,7 +12,8 @@ void SoundOut::render_start(bool beside) {
         return;
     }
     const std::uint32_t hz = timer_hz_;
-    renderer_coming_ = std::async(std::launch::async, [hz] { return std::make_unique<machine::BeeperRenderer>(hz); });
+    renderer_coming_ = std::async(std::launch::async,
+                                  [hz] { return std::make_unique<machine::BeeperRenderer>(hz); });
 }
 
 const std::vector<float>& SoundOut::drain(machine::Clocks until, std::ostream* log, bool listening) {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "text/sjis.h"
 #include "machine/video.h"
+#include "text/sjis.h"
 
 namespace host {
 namespace {
@@ -21,11 +21,8 @@ Half cell_append(int index, std::string& out) {
         out += code ? sjis::utf8_encode(code) : " ";
         return code ? Half::kSingle : Half::kEmpty;
     }
-    case Kind::kRightHalf:
-        out += ' ';
-        return Half::kRight;
-    case Kind::kLeftHalf:
-        break;
+    case Kind::kRightHalf: out += ' '; return Half::kRight;
+    case Kind::kLeftHalf: break;
     }
     if (c.user_glyph >= 0) {
         // The game's glyphs are its letters, at their own codes.

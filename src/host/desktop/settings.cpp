@@ -72,10 +72,8 @@ Settings settings_parse(const std::string& text) {
             if (!text_whole_number(value, 0, 100, s.volume)) bad("a whole number from 0 to 100");
         } else if (key == "sensitivity") {
             int n = 0;
-            if (text_whole_number(value, 1, 4, n))
-                s.sensitivity = std::to_string(n);
-            else
-                bad("1, 2, 3 or 4");
+            if (text_whole_number(value, 1, 4, n)) s.sensitivity = std::to_string(n);
+            else bad("1, 2, 3 or 4");
         } else {
             warn("unknown key " + quoted(key));
         }

@@ -19,7 +19,7 @@ struct Settings {
     int volume = -1;
     int mute = -1;
     int skip_opening = -1;
-    std::string sensitivity;  // "" or the game's argument "1".."4"
+    std::string sensitivity;            // "" or the game's argument "1".."4"
     std::vector<std::string> warnings;  // "LINE: what is wrong"
 };
 

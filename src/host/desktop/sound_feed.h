@@ -56,8 +56,8 @@ private:
     std::uint64_t padded_ = 0;
     std::uint64_t starved_seen_ = 0;
     std::size_t target_ = kCushion;  // the depth kept before an addition
-    double mean_ = -1.0;         // the depth before an addition, smoothed; <0 before the first
-    std::vector<double> below_;  // how far below mean_ each of the last kLowestOver was
+    double mean_ = -1.0;             // the depth before an addition, smoothed; <0 before the first
+    std::vector<double> below_;      // how far below mean_ each of the last kLowestOver was
     std::size_t below_next_ = 0;
 };
 

@@ -59,10 +59,8 @@ void TimingLog::rows(std::uint64_t retrace, const std::vector<std::pair<int, int
 
 void TimingLog::present(const char* way, const char* name) {
     if (!file_) return;
-    if (name)
-        std::fprintf(file_, "present %s %s\n", way, name);
-    else
-        std::fprintf(file_, "present %s\n", way);
+    if (name) std::fprintf(file_, "present %s %s\n", way, name);
+    else std::fprintf(file_, "present %s\n", way);
 }
 
 void TimingLog::moment(const char* what, std::int64_t wall_ns) {

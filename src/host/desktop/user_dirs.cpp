@@ -53,10 +53,8 @@ std::string user_dirs_pictures(const std::string& text, const std::string& home)
         const auto close = line.find('"', open);
         if (close == std::string::npos) continue;
         std::string value = line.substr(open, close - open);
-        if (value.rfind("$HOME/", 0) == 0)
-            value = home + value.substr(5);
-        else if (value == "$HOME")
-            value = home;
+        if (value.rfind("$HOME/", 0) == 0) value = home + value.substr(5);
+        else if (value == "$HOME") value = home;
         // The rules allow only these two forms; "$HOME" alone is the
         // desktop's way of saying the folder is not used.
         if (value.empty() || value[0] != '/' || value == home) return {};

@@ -124,7 +124,8 @@ private:
                 bool written = file && screenshot_write(file, &error);
                 if (file && std::fclose(file) != 0) written = false;
                 if (!written)
-                    fault(line, "cannot write " + script_quote(line.text) + (error.empty() ? "" : " (" + error + ")"));
+                    fault(line,
+                          "cannot write " + script_quote(line.text) + (error.empty() ? "" : " (" + error + ")"));
                 input_.capture({line.command, line.text});
                 break;
             }

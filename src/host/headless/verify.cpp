@@ -108,12 +108,15 @@ std::string json_report(const RunFile* run, const Proof* p, const std::string& e
     std::string out = "{\"schema\": 1, \"valid\": ";
     out += p ? "true" : "false";
     out += ", \"error\": " + (p ? std::string("null") : json_text(error));
-    if (!p) return out + ", \"run\": null, \"attempts\": [], \"record\": null, \"best_laps\": [0, 0, 0, 0], "
-                         "\"claims_match\": false, \"retraces\": 0, \"replayed_by\": " +
-                         json_text(run_program_name()) + "}\n";
-    out += ", \"run\": {\"format\": " + std::to_string(kRunFormat) + ", \"program\": " + json_text(run->setup.program) +
-           ", \"argument\": \"" + std::to_string(run->setup.sensitivity) + "\", \"timer_clock\": \"" +
-           clock_name(run->setup.timer_clock) + "\", \"records\": [";
+    if (!p)
+        return out +
+               ", \"run\": null, \"attempts\": [], \"record\": null, \"best_laps\": [0, 0, 0, 0], "
+               "\"claims_match\": false, \"retraces\": 0, \"replayed_by\": " +
+               json_text(run_program_name()) + "}\n";
+    out += ", \"run\": {\"format\": " + std::to_string(kRunFormat) +
+           ", \"program\": " + json_text(run->setup.program) + ", \"argument\": \"" +
+           std::to_string(run->setup.sensitivity) + "\", \"timer_clock\": \"" + clock_name(run->setup.timer_clock) +
+           "\", \"records\": [";
     for (int i = 0; i < kRecordEntries; ++i) out += (i ? ", " : "") + std::to_string(run->setup.records[i]);
     out += "]}, \"attempts\": [";
     for (std::size_t i = 0; i < p->attempts.size(); ++i) {
@@ -127,9 +130,10 @@ std::string json_report(const RunFile* run, const Proof* p, const std::string& e
     out += "], \"record\": ";
     if (p->record) {
         const Lap4 l = laps_of(p->record->splits);
-        out += "{\"ticks\": " + std::to_string(p->record->splits[3]) + ", \"shown\": " +
-               json_text(tick_shown(p->record->splits[3])) + ", \"splits\": " + json_numbers(p->record->splits) +
-               ", \"laps\": " + json_numbers(l.v) + ", \"claimed\": " + std::to_string(run->claims.record) +
+        out += "{\"ticks\": " + std::to_string(p->record->splits[3]) +
+               ", \"shown\": " + json_text(tick_shown(p->record->splits[3])) +
+               ", \"splits\": " + json_numbers(p->record->splits) + ", \"laps\": " + json_numbers(l.v) +
+               ", \"claimed\": " + std::to_string(run->claims.record) +
                ", \"claim_matches\": " + (p->record_matches ? "true" : "false") + "}";
     } else {
         out += "null";

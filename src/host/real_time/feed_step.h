@@ -20,13 +20,11 @@ struct FeedStep {
 // back to `keep` (or to what is queued, if more: then all of it goes);
 // `ran_short`: the player lacked sound since the last look, and the queue
 // below `cushion` is filled up to it.
-inline FeedStep feed_step(std::size_t depth, std::size_t count, std::size_t most, std::size_t keep,
-                          bool ran_short, std::size_t cushion) {
+inline FeedStep feed_step(std::size_t depth, std::size_t count, std::size_t most, std::size_t keep, bool ran_short,
+                          std::size_t cushion) {
     FeedStep step;
-    if (depth + count > most)
-        step.skip = std::min(count, depth + count - std::max(keep, depth));
-    else if (ran_short && depth < cushion)
-        step.pad = cushion - depth;
+    if (depth + count > most) step.skip = std::min(count, depth + count - std::max(keep, depth));
+    else if (ran_short && depth < cushion) step.pad = cushion - depth;
     return step;
 }
 

@@ -14,8 +14,8 @@ bool RunPlayer::before_retrace() {
         case Command::kWaitText:
             if (!waiting_) {
                 waiting_ = true;
-                resume_at_ = retrace_ + (line.command == Command::kWait ? std::uint64_t(line.number)
-                                                                         : kRunWaitTextRetraces);
+                resume_at_ = retrace_ +
+                             (line.command == Command::kWait ? std::uint64_t(line.number) : kRunWaitTextRetraces);
             }
             if (line.command == Command::kWaitText && text_screen_contains(line.text)) {
                 waiting_ = false;

@@ -40,15 +40,14 @@ void alsa_quiet() {
     if (auto set = reinterpret_cast<Set>(dlsym(alsa, "snd_lib_error_set_handler"))) set(alsa_error_silent);
 }
 
-void no_sound(const char* why) {
-    std::fprintf(stderr, "quindel: no sound: %s; the game plays silent\n", why);
-}
+void no_sound(const char* why) { std::fprintf(stderr, "quindel: no sound: %s; the game plays silent\n", why); }
 
 }  // namespace
 
 void SDLCALL SdlHost::audio_callback(void* self, Uint8* stream, int len) {
     auto* host = static_cast<SdlHost*>(self);
-    host->audio_.feed.queue()->read(reinterpret_cast<float*>(stream), static_cast<std::size_t>(len) / sizeof(float));
+    host->audio_.feed.queue()->read(reinterpret_cast<float*>(stream),
+                                    static_cast<std::size_t>(len) / sizeof(float));
 }
 
 void SdlHost::audio_open() {

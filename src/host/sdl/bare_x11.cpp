@@ -26,8 +26,8 @@ bool bare_x11(SDL_Window* window) {
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                                          &type, &format, &items, &after, &data);
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &items, &after, &data);
     const bool found = status == Success && type == XA_WINDOW && items == 1;
     if (data) XFree(data);
     return !found;

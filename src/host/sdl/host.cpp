@@ -15,8 +15,7 @@
 namespace host::sdl {
 namespace {
 
-constexpr HostTraits kTraits{
-    .name = "the window host", .window = true, .sound_card = true, .timing_log = true};
+constexpr HostTraits kTraits{.name = "the window host", .window = true, .sound_card = true, .timing_log = true};
 // Below this, the last stretch of a sleep is one exact timed sleep rather
 // than a wait for window events (whose timeout is in whole milliseconds).
 constexpr WallNs kFineSleepNs = 2'000'000;

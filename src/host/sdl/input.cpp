@@ -2,9 +2,9 @@
 // takes it, Ctrl+F10 or losing focus frees it), the keyboard, focus and
 // closing. Input is gathered here and given to the machine only just before
 // a retrace, so each retrace sees everything that happened before it.
+#include "machine/input.h"
 #include "host/sdl/key_map.h"
 #include "host/sdl/sdl_host.h"
-#include "machine/input.h"
 
 namespace host::sdl {
 namespace {

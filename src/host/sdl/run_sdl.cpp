@@ -16,7 +16,7 @@
 // (Not host::run_sdl itself: the program's own, which loads this module,
 // would stand in for it.)
 extern "C" __attribute__((visibility("default"))) int quindel_window_run(const host::Options& given,
-                                                                          std::vector<char*>& program) {
+                                                                         std::vector<char*>& program) {
     using namespace host;
     Options options = given;
     std::vector<std::string> game_args;

@@ -12,17 +12,17 @@
 #include <utility>
 #include <vector>
 
-#include "host/real_time/layout.h"
+#include "host/common/options.h"
 #include "host/common/output_files.h"
-#include "host/desktop/timing_log.h"
-#include "host/real_time/pacing.h"
 #include "host/common/pending_input.h"
 #include "host/common/quit.h"
 #include "host/common/run.h"
+#include "host/desktop/sound_feed.h"
+#include "host/desktop/timing_log.h"
+#include "host/real_time/layout.h"
+#include "host/real_time/pacing.h"
 #include "host/real_time/run_player.h"
 #include "host/real_time/screen_watch.h"
-#include "host/desktop/sound_feed.h"
-#include "host/common/options.h"
 #include "machine/clock.h"
 
 namespace host::sdl {
@@ -41,9 +41,9 @@ struct Window {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     SDL_Surface* surface = nullptr;
-    std::vector<SDL_Rect> changed;        // what of `surface` is new since the last present
+    std::vector<SDL_Rect> changed;               // what of `surface` is new since the last present
     std::vector<std::pair<int, int>> runs_sent;  // those as the screen's lines, for the timing log
-    std::vector<std::uint32_t> scratch;  // rows on their way to a surface of another format
+    std::vector<std::uint32_t> scratch;          // rows on their way to a surface of another format
     // --scale fit: the screen at a whole scale, drawn smoothly to its size.
     SDL_Texture* prescaled = nullptr;
     int prescale = 0;  // the whole scale of `prescaled`
@@ -54,14 +54,14 @@ struct Window {
     bool focused = false;
     int scale = 1;
     SDL_Rect windowed{};  // where the window stood before fullscreen
-    int out_w = 0;  // the drawable size the layout was made for
+    int out_w = 0;        // the drawable size the layout was made for
     int out_h = 0;
-    Rect screen;                         // where the screen stands in the output
-    std::vector<std::uint32_t> frame;    // bands freshly composed
-    std::vector<std::uint32_t> shown;    // what the texture holds
-    ScreenWatch watch;                   // what `shown` was composed from
-    bool needs_present = true;           // shown picture changed or the window was exposed (all of it)
-    std::string notice;                  // shown in the title until notice_until
+    Rect screen;                       // where the screen stands in the output
+    std::vector<std::uint32_t> frame;  // bands freshly composed
+    std::vector<std::uint32_t> shown;  // what the texture holds
+    ScreenWatch watch;                 // what `shown` was composed from
+    bool needs_present = true;         // shown picture changed or the window was exposed (all of it)
+    std::string notice;                // shown in the title until notice_until
     WallNs notice_until = 0;
 };
 
@@ -156,10 +156,10 @@ private:
     TimingLog timing_;  // in files_'s timing log, when one is kept
     QuitRequest quit_;
     WallNs started_ = 0;
-    bool video_ready_ = false;  // SDL's video subsystem is up
+    bool video_ready_ = false;   // SDL's video subsystem is up
     bool display_lost_ = false;  // no more requests to the window's display
     std::string display_loss_;
-    WallNs press_wall_ = 0;      // when a button first went down since the last retrace
+    WallNs press_wall_ = 0;  // when a button first went down since the last retrace
 };
 
 }  // namespace host::sdl

@@ -41,16 +41,13 @@ int video_init() {
     const std::string kept = given ? given : "";
     setenv("XCOMPOSEFILE", "/dev/null", 1);
     const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    if (given)
-        setenv("XCOMPOSEFILE", kept.c_str(), 1);
-    else
-        unsetenv("XCOMPOSEFILE");
+    if (given) setenv("XCOMPOSEFILE", kept.c_str(), 1);
+    else unsetenv("XCOMPOSEFILE");
     return result;
 }
 
 [[noreturn]] void cannot_open(const char* what) {
-    throw HostExit(1, std::string("cannot open a window: ") + what +
-                          " (use --headless to run without one)");
+    throw HostExit(1, std::string("cannot open a window: ") + what + " (use --headless to run without one)");
 }
 
 }  // namespace
@@ -71,7 +68,9 @@ void SdlHost::window_open() {
             std::string reason = SDL_GetError();
             if (!x11 && !wayland) reason += ", and neither DISPLAY nor WAYLAND_DISPLAY is set";
             // Which display was asked for and could not be reached.
-            if (x11) reason += "; the X display " + message_quote(std::getenv("DISPLAY")) + " (DISPLAY) cannot be opened";
+            if (x11)
+                reason += "; the X display " + message_quote(std::getenv("DISPLAY")) +
+                          " (DISPLAY) cannot be opened";
             if (wayland)
                 reason += "; the Wayland display " + message_quote(std::getenv("WAYLAND_DISPLAY")) +
                           " (WAYLAND_DISPLAY) cannot be opened";
@@ -197,7 +196,8 @@ void SdlHost::window_compose() {
             const int y = first * machine::kBandLines;
             const int lines = (end - first) * machine::kBandLines;
             if (win_.surface) {
-                const SDL_Rect rect = surface_paint_rows(win_.surface, win_.screen, win_.shown.data(), y, lines, win_.scratch);
+                const SDL_Rect rect = surface_paint_rows(win_.surface, win_.screen, win_.shown.data(), y, lines,
+                                                         win_.scratch);
                 if (rect.w > 0) win_.changed.push_back(rect);
                 return;
             }
@@ -214,7 +214,8 @@ bool SdlHost::window_present() {
         const bool all = win_.needs_present;
         const bool any = all || !win_.changed.empty();
         const int sent = all   ? SDL_UpdateWindowSurface(win_.window)
-                         : any ? SDL_UpdateWindowSurfaceRects(win_.window, win_.changed.data(), int(win_.changed.size()))
+                         : any ? SDL_UpdateWindowSurfaceRects(win_.window, win_.changed.data(),
+                                                              int(win_.changed.size()))
                                : 0;
         // SDL drops the surface when the window changes under it (going
         // fullscreen, a size not yet seen): a new one, painted whole.
@@ -260,15 +261,15 @@ int SdlHost::window_scale_choose() {
     if (options_.scale <= 0) return default_scale(usable.w, usable.h);
     const int scale = fitting_scale(options_.scale, usable.w, usable.h);
     if (scale != options_.scale)
-        std::fprintf(stderr, "quindel: scale %d does not fit the screen (%dx%d usable); using %d\n",
-                     options_.scale, usable.w, usable.h, scale);
+        std::fprintf(stderr, "quindel: scale %d does not fit the screen (%dx%d usable); using %d\n", options_.scale,
+                     usable.w, usable.h, scale);
     return scale;
 }
 
 void SdlHost::window_icon() {
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint32_t*>(kWindowIcon), kWindowIconSize, kWindowIconSize, 32, kWindowIconSize * 4,
-        SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(kWindowIcon), kWindowIconSize,
+                                                           kWindowIconSize, 32, kWindowIconSize * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
     if (!icon) return;
     SDL_SetWindowIcon(win_.window, icon);
     SDL_FreeSurface(icon);
@@ -277,7 +278,8 @@ void SdlHost::window_icon() {
 void SdlHost::window_layout(bool force) {
     int w = 0;
     int h = 0;
-    if (!win_.renderer || SDL_GetRendererOutputSize(win_.renderer, &w, &h) != 0) SDL_GetWindowSize(win_.window, &w, &h);
+    if (!win_.renderer || SDL_GetRendererOutputSize(win_.renderer, &w, &h) != 0)
+        SDL_GetWindowSize(win_.window, &w, &h);
     if (!force && w == win_.out_w && h == win_.out_h) return;
     win_.out_w = w;
     win_.out_h = h;

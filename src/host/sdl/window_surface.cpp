@@ -35,8 +35,8 @@ bool direct(const SDL_Surface* surface) {
 
 }  // namespace
 
-SDL_Rect surface_paint_rows(SDL_Surface* surface, const Rect& screen, const std::uint32_t* picture, int y, int lines,
-                            std::vector<std::uint32_t>& scratch) {
+SDL_Rect surface_paint_rows(SDL_Surface* surface, const Rect& screen, const std::uint32_t* picture, int y,
+                            int lines, std::vector<std::uint32_t>& scratch) {
     const int scale = std::max(1, screen.w / kW);
     SDL_Rect rect{screen.x, screen.y + y * scale, kW * scale, lines * scale};
     // Clipped to the surface: a window smaller than the screen shows its
@@ -57,7 +57,8 @@ SDL_Rect surface_paint_rows(SDL_Surface* surface, const Rect& screen, const std:
         scale_rows(picture + std::size_t(y) * kW, lines, scale, scratch.data(), rect.w);
         SDL_ConvertPixels(right - rect.x, bottom - rect.y, SDL_PIXELFORMAT_RGB888, scratch.data(), rect.w * 4,
                           surface->format->format,
-                          pixels + std::size_t(rect.y) * surface->pitch + std::size_t(rect.x) * bpp, surface->pitch);
+                          pixels + std::size_t(rect.y) * surface->pitch + std::size_t(rect.x) * bpp,
+                          surface->pitch);
         rect.w = right - rect.x;
         rect.h = bottom - rect.y;
     }

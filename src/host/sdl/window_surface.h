@@ -19,7 +19,7 @@ void surface_paint_all(SDL_Surface* surface, const Rect& screen, const std::uint
 
 // Paints the picture's lines [y, y + lines) into `surface` at `screen` and
 // returns the part of the window they cover.
-SDL_Rect surface_paint_rows(SDL_Surface* surface, const Rect& screen, const std::uint32_t* picture, int y, int lines,
-                            std::vector<std::uint32_t>& scratch);
+SDL_Rect surface_paint_rows(SDL_Surface* surface, const Rect& screen, const std::uint32_t* picture, int y,
+                            int lines, std::vector<std::uint32_t>& scratch);
 
 }  // namespace host::sdl

@@ -8,7 +8,7 @@
 
 // What the page gathered since the last retrace, as page_input_take fills it.
 struct PageInput {
-    std::int32_t dx;             // pointer motion in whole CSS pixels
+    std::int32_t dx;  // pointer motion in whole CSS pixels
     std::int32_t dy;
     std::int32_t buttons;        // held now: bit 0 left, bit 1 right (mouse or touch)
     std::int32_t pressed;        // went down since the last retrace
@@ -19,7 +19,7 @@ struct PageInput {
     std::int32_t screen_width;   // the canvas as shown, in CSS pixels
     std::int32_t screen_height;
     std::int32_t key_count;
-    std::int32_t keys[16];       // game key codes typed since the last retrace
+    std::int32_t keys[16];  // game key codes typed since the last retrace
 };
 
 // The sound worklet's counts, as its last report gave them.

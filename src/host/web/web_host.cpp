@@ -18,17 +18,17 @@
 #include <vector>
 
 #include "display/kit.h"
-#include "host/real_time/layout.h"
-#include "host/real_time/pacing.h"
 #include "host/common/attempt_watch.h"
 #include "host/common/output_files.h"
 #include "host/common/pending_input.h"
 #include "host/common/quit.h"
 #include "host/common/run.h"
 #include "host/common/run_file.h"
+#include "host/common/text_dump.h"
+#include "host/real_time/layout.h"
+#include "host/real_time/pacing.h"
 #include "host/real_time/run_player.h"
 #include "host/real_time/screen_watch.h"
-#include "host/common/text_dump.h"
 #include "host/web/page_calls.h"
 #include "host/web/worklet_feed.h"
 #include "machine/beeper_render.h"
@@ -43,7 +43,7 @@
 // site's tabs (page/records.js): each save or look at a file there holds
 // the browser's lock from a fresh copy until what was saved is stored back.
 EM_ASYNC_JS(void, page_records_hold, (const char* path), { await Module.page.recordsHold(UTF8ToString(path)); })
-EM_ASYNC_JS(void, page_records_release, (int wrote), { await Module.page.recordsRelease(wrote !== 0); })
+EM_ASYNC_JS(void, page_records_release, (int wrote), { await Module.page.recordsRelease(wrote != = 0); })
 
 namespace host::web {
 namespace {

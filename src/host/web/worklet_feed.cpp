@@ -7,7 +7,7 @@
 namespace host::web {
 
 void WorkletFeed::feed(const float* in, std::size_t count, std::size_t depth, std::uint64_t starved, bool playing,
-                     std::vector<float>& out) {
+                       std::vector<float>& out) {
     if (playing) rate_.observe(depth, limits_.target);
     resampled_.clear();
     rate_.process(in, count, resampled_);

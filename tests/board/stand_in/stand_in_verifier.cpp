@@ -9,8 +9,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -47,8 +47,7 @@ int main(int argc, char** argv) {
                 std::memset(block, 1, 1 << 20);
                 asm volatile("" : : "r"(block) : "memory");
             }
-        }
-        else if (word == "chatter")
+        } else if (word == "chatter")
             for (;;) std::cout << "chatter chatter chatter chatter\n";
         else if (word == "crash") std::raise(SIGSEGV);
         else if (word == "sleep") {

@@ -42,8 +42,11 @@
 // The record folder is the page's copy of what the browser keeps for the
 // site's tabs (page/records.js): each save or look at a file there holds
 // the browser's lock from a fresh copy until what was saved is stored back.
+// The bodies are JavaScript, which the formatter would break.
+// clang-format off
 EM_ASYNC_JS(void, page_records_hold, (const char* path), { await Module.page.recordsHold(UTF8ToString(path)); })
-EM_ASYNC_JS(void, page_records_release, (int wrote), { await Module.page.recordsRelease(wrote != = 0); })
+EM_ASYNC_JS(void, page_records_release, (int wrote), { await Module.page.recordsRelease(wrote !== 0); })
+// clang-format on
 
 namespace host::web {
 namespace {

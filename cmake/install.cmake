@@ -11,6 +11,8 @@
 #   share/metainfo/io.github.quindel.Quindel.metainfo.xml   the AppStream metadata
 #   share/man/man6/quindel.6                       the manual page
 #   share/doc/quindel/{README.md,CREDITS}          the player's guide, credits and licences
+#   sbin/quindel-board, share/man/man8/quindel-board.8   the hall of fame server, where
+#                                                  its libraries are (src/board/CMakeLists.txt)
 #
 # The game finds its data from its own location (the data folder relative
 # to the program's folder is built in), so a moved tree still works. The

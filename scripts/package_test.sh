@@ -4,7 +4,9 @@
 # /usr/games and /usr/share/games/quindel) and the source package; checks
 # both with lintian -I -E --pedantic (any tag fails); unpacks the binary
 # package into a scratch root and plays an attempt with the installed game,
-# headless, its records in a scratch data folder.
+# headless, its records in a scratch data folder; then unpacks the board's
+# package beside it and checks the installed board verifies a run, on
+# 127.0.0.1 with a scratch SQLite file.
 #
 #   scripts/package_test.sh [JOBS]
 set -e
@@ -24,7 +26,7 @@ if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
   git ls-files -z --cached --others --exclude-standard
 else
   find . -type f -not -path './.git/*' -printf '%P\0'
-fi | grep -zv -e '^build' -e '^obj-' -e '^debian/tmp/' -e '^debian/quindel/' -e '^debian/\.debhelper/' -e '^debian/files$' -e '^debian/.*\.substvars$' -e '^debian/.*debhelper' |
+fi | grep -zv -e '^build' -e '^obj-' -e '^debian/tmp/' -e '^debian/quindel/' -e '^debian/quindel-board/' -e '^debian/\.debhelper/' -e '^debian/files$' -e '^debian/.*\.substvars$' -e '^debian/.*debhelper' |
   xargs -0 cp --parents -t "$src"
 echo "package test: building quindel_$version.dsc"
 (cd "$src" && dpkg-buildpackage -S -us -uc -d > "$scratch/source.log" 2>&1) ||
@@ -40,15 +42,18 @@ echo "package test: building quindel_${version}_$arch.deb, its tests on"
     tail -20 "$scratch/build.log" >&2
     fail "dpkg-buildpackage -b failed"; }
 deb="$scratch/quindel_${version}_$arch.deb"
+board_deb="$scratch/quindel-board_${version}_$arch.deb"
 [ -f "$deb" ] || fail "no $deb"
+[ -f "$board_deb" ] || fail "no $board_deb"
 
 # Lintian, every tag down to the pedantic and experimental ones.
 lintian -I -E --pedantic --fail-on error,warning,info,pedantic,experimental --tag-display-limit 0 \
-  "$deb" "$dsc" > "$scratch/lintian.log" 2>&1 ||
+  "$deb" "$board_deb" "$dsc" > "$scratch/lintian.log" 2>&1 ||
   { grep -v 'running with root privileges' "$scratch/lintian.log" >&2; fail "lintian reports tags"; }
 
 root="$scratch/root"
 dpkg -x "$deb" "$root"
+dpkg -x "$board_deb" "$root"
 for f in usr/games/quindel usr/share/games/quindel/quindel.FNT usr/share/games/quindel/quindel.C32 \
          usr/share/games/quindel/quindel.BGM usr/share/applications/quindel.desktop \
          usr/share/icons/hicolor/16x16/apps/quindel.png usr/share/icons/hicolor/256x256/apps/quindel.png \
@@ -75,5 +80,47 @@ grep -q "^RECORD(20): *0*[1-9]" "$records" || fail "the record file holds no rec
   fail "--version does not say $version"
 grep -q '^Exec=quindel$' "$root/usr/share/applications/quindel.desktop" ||
   fail "the package's desktop entry does not start quindel by its name"
-echo "package test: quindel_$version.dsc and quindel_${version}_$arch.deb built, its tests passed, lintian clean," \
-  "the installed game played an attempt"
+
+# The board's package: its program, manual page, settings and service; the
+# service's settings name the installed game.
+for f in usr/sbin/quindel-board usr/share/man/man8/quindel-board.8.gz etc/quindel-board.conf \
+         lib/systemd/system/quindel-board.service usr/share/doc/quindel-board/copyright; do
+  [ -f "$root/$f" ] || fail "the board's package lacks /$f"
+done
+grep -q '^game = /usr/games/quindel$' "$root/etc/quindel-board.conf" ||
+  fail "the board's settings do not name the installed game"
+grep -q '^ExecStart=/usr/sbin/quindel-board --config /etc/quindel-board.conf$' \
+  "$root/lib/systemd/system/quindel-board.service" || fail "the board's service does not start it by its settings"
+"$root/usr/sbin/quindel-board" --help | grep -q -- '--listen' || fail "the installed board has no --help"
+
+# The installed board, on a free port of 127.0.0.1 with a scratch database,
+# finds the installed game by itself (the settings' /usr/games is not this
+# scratch root) and verifies the attempt the game just recorded.
+board="$scratch/board"
+mkdir -p "$board"
+HOME="$board/home" XDG_DATA_HOME="$board/data" timeout 60 "$root/usr/sbin/quindel-board" \
+  --listen 127.0.0.1:0 --db "$board/board.sqlite" --verifiers 1 2> "$board/log.txt" &
+board_pid=$!
+trap 'kill "$board_pid" 2> /dev/null || true; rm -rf "$scratch"' EXIT
+port=
+for _ in $(seq 100); do
+  port=$(sed -n 's|.*listening on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$board/log.txt")
+  [ -n "$port" ] && break
+  kill -0 "$board_pid" 2> /dev/null || break
+  sleep 0.1
+done
+[ -n "$port" ] || { cat "$board/log.txt" >&2; fail "the installed board did not start"; }
+curl -sf --max-time 10 "http://127.0.0.1:$port/api/health" | grep -q '"ok"' ||
+  { cat "$board/log.txt" >&2; fail "the installed board's /api/health does not answer ok"; }
+run="$play/data/quindel/quindel.run"
+if [ -f "$run" ]; then
+  python3 -c 'import json, sys; print(json.dumps({"name": "packager", "run": open(sys.argv[1]).read()}))' "$run" \
+    > "$board/submit.json"
+  status=$(curl -s --max-time 30 -o "$board/answer.json" -w '%{http_code}' -H 'Content-Type: application/json' \
+    --data-binary "@$board/submit.json" "http://127.0.0.1:$port/api/runs")
+  [ "$status" = 201 ] || { cat "$board/answer.json" "$board/log.txt" >&2; fail "the installed board refused the game's run ($status)"; }
+fi
+kill -TERM "$board_pid"
+wait "$board_pid" || { cat "$board/log.txt" >&2; fail "the installed board did not stop cleanly on SIGTERM"; }
+echo "package test: quindel_$version.dsc, quindel_${version}_$arch.deb and quindel-board_${version}_$arch.deb built," \
+  "its tests passed, lintian clean, the installed game played an attempt, the installed board answered"

@@ -153,7 +153,7 @@ std::string board_usage() {
            "  --listen HOST:PORT      where to listen (127.0.0.1:8080)\n"
            "  --db FILE|URI           a SQLite file, or postgresql://... (the user's data folder's board.sqlite)\n"
            "  --site FOLDER           the built page to serve beside the API (none)\n"
-           "  --game PROGRAM          the quindel that verifies runs (the one beside quindel-board)\n"
+           "  --game PROGRAM          the quindel that verifies runs (the installed one)\n"
            "  --config FILE           settings as 'name = value' lines; options override them\n"
            "  --verifiers N           verifications at once (one per core)\n"
            "  --verify-cpu SECONDS    CPU time of one verification (10)\n"

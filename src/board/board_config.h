@@ -14,7 +14,7 @@ struct BoardConfig {
     int listen_port = 8080;
     std::string db;     // a SQLite file or a postgresql:// URI; empty: the user's data folder
     std::string site;   // the built page's folder; empty: the API alone
-    std::string game;   // the quindel program; empty: the one beside quindel-board
+    std::string game;   // the quindel program; empty: the installed one
     int verifiers = 0;  // verifications at once; 0: one per core
     double verify_cpu = 10, verify_wall = 20;
     std::size_t verify_memory_mb = 1024;

@@ -20,6 +20,10 @@
 #ifndef QUINDEL_VERSION
 #define QUINDEL_VERSION "0"
 #endif
+// Where the installed game is, from the installed board's folder.
+#ifndef QUINDEL_GAME_FROM_BOARD
+#define QUINDEL_GAME_FROM_BOARD "."
+#endif
 
 namespace {
 
@@ -42,6 +46,16 @@ std::filesystem::path own_folder() {
     std::error_code error;
     auto self = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::path(".") : self.parent_path();
+}
+
+// The installed game (the board and the game may be in different folders,
+// as /usr/sbin and /usr/games), else the one beside the board, as in a
+// build tree.
+std::string default_game() {
+    std::filesystem::path installed = own_folder() / QUINDEL_GAME_FROM_BOARD / "quindel";
+    std::error_code error;
+    if (std::filesystem::is_regular_file(installed, error)) return installed.lexically_normal().string();
+    return (own_folder() / "quindel").string();
 }
 
 // The user's data folder's board.sqlite, its folder made when missing.
@@ -76,7 +90,7 @@ void log_request(const httplib::Request& request, const httplib::Response& respo
 
 int serve(const board::BoardConfig& config) {
     board::BoardStore store(config.db.empty() ? default_db() : config.db, config.db_connections);
-    std::string game = config.game.empty() ? (own_folder() / "quindel").string() : config.game;
+    std::string game = config.game.empty() ? default_game() : config.game;
     board::VerifyLimits limits{config.verify_cpu, config.verify_wall, config.verify_memory_mb << 20};
     int parallel = config.verifiers > 0 ? config.verifiers : static_cast<int>(std::thread::hardware_concurrency());
     board::Verifier verifier({game, "--verify", "-", "--json"}, limits, parallel);

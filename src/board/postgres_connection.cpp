@@ -28,7 +28,7 @@ public:
             PQfinish(db_);
             throw DatabaseError("cannot connect to PostgreSQL: " + message);
         }
-        execute("SET client_min_messages = warning");
+        execute("SET client_min_messages TO warning");
     }
     ~PostgresConnection() override { PQfinish(db_); }
 

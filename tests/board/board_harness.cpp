@@ -171,4 +171,10 @@ std::string stand_in_run(std::vector<int> laps, long claim, const std::string& e
 
 std::string stand_in_verifier() { return QUINDEL_STAND_IN_VERIFIER; }
 
+std::string case_database(const std::string& kind, const test_support::TestFolder& folder, std::string& why) {
+    if (kind == "sqlite") return (folder / "board.sqlite").string();
+    PrivatePostgres* cluster = PrivatePostgres::shared(why);
+    return cluster ? cluster->new_database() : std::string();
+}
+
 }  // namespace board_test

@@ -68,6 +68,10 @@ private:
 
 // The stand-in's run of one complete attempt of these laps, claiming
 // `claim` (their sum when negative).
+// The --db a case runs on: "sqlite", a file in `folder`; "postgresql", a fresh
+// database of the private cluster (empty, with `why`, when it cannot start).
+std::string case_database(const std::string& kind, const test_support::TestFolder& folder, std::string& why);
+
 std::string stand_in_run(std::vector<int> laps, long claim = -1, const std::string& extra = {});
 std::string stand_in_verifier();
 

@@ -37,14 +37,9 @@ std::string with_record_claim(const std::string& run, long ticks) {
 class BoardRealRunTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        if (GetParam() == "sqlite") {
-            db_ = (folder_ / "board.sqlite").string();
-            return;
-        }
         std::string why;
-        auto* cluster = board_test::PrivatePostgres::shared(why);
-        ASSERT_NE(cluster, nullptr) << why;
-        db_ = cluster->new_database();
+        db_ = board_test::case_database(GetParam(), folder_, why);
+        ASSERT_FALSE(db_.empty()) << why;
     }
     test_support::TestFolder folder_{"board-real"};
     std::string db_;

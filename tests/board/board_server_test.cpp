@@ -28,14 +28,9 @@ const std::vector<std::string> kRoomy = {"--submit-burst",  "100000", "--submit-
 class BoardServerTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        if (GetParam() == "sqlite") {
-            db_ = (folder_ / "board.sqlite").string();
-            return;
-        }
         std::string why;
-        auto* cluster = board_test::PrivatePostgres::shared(why);
-        ASSERT_NE(cluster, nullptr) << why;
-        db_ = cluster->new_database();
+        db_ = board_test::case_database(GetParam(), folder_, why);
+        ASSERT_FALSE(db_.empty()) << why;
     }
 
     std::unique_ptr<BoardServer> start(std::vector<std::string> options = kRoomy, const std::string& game = {}) {

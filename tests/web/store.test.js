@@ -4,7 +4,7 @@
 const assert = require('node:assert');
 const { test } = require('node:test');
 const {
-  browserStart, firefoxStart, firefoxAbsent, pageOpen, gameStart, waitText, retracesPass, mouseAttempt, mouseStep, walk, Mouse, screenText,
+  browserStart, firefoxStart, firefoxAbsent, pageOpen, gameStart, waitText, retracesPass, mouseAttempt, screenText,
 } = require('./support.js');
 
 async function row(page, label) {
@@ -15,19 +15,7 @@ const times = (r) => r.replace(/^\s*\S+/, '').trim();
 
 // An attempt from READY! with a rest after every step: slower than
 // mouseAttempt's.
-async function slowAttempt(page) {
-  const mouse = new Mouse(page);
-  const player = { x: 208 };
-  await retracesPass(page, 3);
-  await page.mouse.down();
-  await retracesPass(page, 1);
-  await page.mouse.up();
-  await waitText(page, 'GO!', 10000);
-  await walk(20, async (button, zone) => {
-    await mouseStep(page, mouse, player, button, zone);
-    await retracesPass(page, 4);
-  });
-}
+const slowAttempt = (page) => mouseAttempt(page, 4);
 
 // The attempt's results: the message, the NOW row it made, once the
 // storage holds what the tab saved.

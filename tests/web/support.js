@@ -232,8 +232,9 @@ async function mouseStep(page, mouse, player, button, zone) {
   await retracesPass(page, 1);
 }
 
-// A whole attempt of 20 crossings with the mouse from "READY!" on.
-async function mouseAttempt(page) {
+// A whole attempt of 20 crossings with the mouse from "READY!" on;
+// `rest`: retraces to let pass after each step (a slower attempt).
+async function mouseAttempt(page, rest = 0) {
   const mouse = new Mouse(page);
   const player = { x: 208 };
   await retracesPass(page, 3);
@@ -241,7 +242,10 @@ async function mouseAttempt(page) {
   await retracesPass(page, 1);
   await page.mouse.up();
   await waitText(page, 'GO!', 10000);
-  await walk(20, (button, zone) => mouseStep(page, mouse, player, button, zone));
+  await walk(20, async (button, zone) => {
+    await mouseStep(page, mouse, player, button, zone);
+    if (rest > 0) await retracesPass(page, rest);
+  });
 }
 
 // ---- the native program, for comparison ----

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     // A check of a run never looks for the player's records.
+    if (options.verify_server) return host::run_verify_server(argc > 0 ? argv[0] : nullptr);
     if (!options.verify.empty()) return host::run_verify(options, argc > 0 ? argv[0] : nullptr);
     host::records_home_choose(options, argc > 0 ? argv[0] : nullptr);
     if (options.headless) return host::run_headless(options, program);

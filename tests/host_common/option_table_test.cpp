@@ -65,6 +65,9 @@ TEST(OptionTable, ParsesEachFormAndRefusesBadOnes) {
         {{"--help=yes"}, "--help takes no value"},
         {{"--wav"}, "--wav needs a value"},
         {{"--no-such"}, "unknown option --no-such"},
+        {{"--verify-server"}, ""},
+        {{"--verify-server", "--json"}, "--verify-server takes no other option (quindel-board starts it)"},
+        {{"--verify-server", "3"}, "--verify-server takes no other option (quindel-board starts it)"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> storage = {"quindel"};

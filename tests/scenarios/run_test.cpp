@@ -217,6 +217,14 @@ TEST_F(Runs, ARunOnStandardInputVerifiesAsAFileDoes) {
     EXPECT_EQ(refused.err, "quindel: standard input:1: not a run (a run begins with '#@ quindel-run 1')\n");
 }
 
+TEST_F(Runs, TheVerifyServerTakesItsRequestsOnlyFromASocket) {
+    test_support::Launch launch("/bin/sh", {"-c", "exec ./quindel --verify-server < /dev/null"}, game.path());
+    launch.environment = game.home_environment();
+    const auto refused = test_support::launch(launch);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "quindel: --verify-server takes its requests from quindel-board on standard input\n");
+}
+
 TEST_F(Runs, VerifyReadsNoRecordsAndWritesNoFile) {
     ASSERT_EQ(play(one_attempt(0)).status, 0);
     const std::string run = read_file(kept());

@@ -151,6 +151,15 @@ const OptionRow kOptions[] = {
      ".BR \\-\\-verify :\n"
      "the report as one JSON object on standard output (its fields are in docs/runs.md).",
      flag<&Options::json>},
+    {"--verify-server", nullptr, V::kNone, nullptr, kHeadlessHost,
+     "check the runs quindel-board sends on standard\n"
+     "input (a socket), as --verify - --json does",
+     "Check runs for\n"
+     ".BR quindel\\-board (8),\n"
+     "which starts the game so, with a socket as its standard input: each run it sends is checked as\n"
+     ".B \\-\\-verify \\- \\-\\-json\n"
+     "checks it, in a process forked for that run alone, so the game starts once for many runs.",
+     flag<&Options::verify_server>},
     {"--replay", nullptr, V::kOptional, "FILE", kWindowHost, "watch a run (default: the kept record run)",
      "Play a run in the window in real time, with its sound; the mouse and the buttons are not the game's, "
      "ESC or closing the window stops it.\n"
@@ -267,6 +276,10 @@ bool options_parse(int argc, char** argv, Options& options, std::vector<char*>& 
             error = arg + " " + error;
             return false;
         }
+    }
+    if (options.verify_server && (argc > 2 || program.size() > 1)) {
+        error = "--verify-server takes no other option (quindel-board starts it)";
+        return false;
     }
     if (options.json && options.verify.empty()) {
         error = "--json goes with --verify";

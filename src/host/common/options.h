@@ -32,6 +32,7 @@ struct Options {
     std::string output_dir;             // where a script's outputs go; empty: the script's folder
     std::string verify;                 // --verify: the run to check ("-": standard input)
     bool json = false;                  // --json: --verify's report as one JSON object
+    bool verify_server = false;         // --verify-server: check the runs quindel-board sends
     bool replay = false;                // --replay: the window plays a run
     std::string replay_file;            // its run; empty: the kept record run
 };

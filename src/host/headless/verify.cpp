@@ -15,6 +15,7 @@
 #include "machine/clock.h"
 #include "records/record_file.h"
 #include "records/record_table.h"
+#include "verify_server/serve.h"
 
 namespace host {
 namespace {
@@ -236,6 +237,13 @@ int run_verify(const Options& options, const char* argv0) {
     const Proof proof = proof_of(run, watch, retraces);
     std::fputs((options.json ? json_report(&run, &proof, "") : text_report(run, proof)).c_str(), stdout);
     return proof.all_match ? 0 : 3;
+}
+
+int run_verify_server(const char* argv0) {
+    Options check;
+    check.verify = "-";
+    check.json = true;
+    return verify_server::serve(STDIN_FILENO, [&] { return run_verify(check, argv0); });
 }
 
 }  // namespace host

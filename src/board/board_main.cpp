@@ -2,6 +2,7 @@
 // migrates) the database, loads the page, then serves until SIGTERM or
 // SIGINT, when it stops taking connections and finishes the requests, and
 // so the verifications, under way.
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -93,7 +94,7 @@ int serve(const board::BoardConfig& config) {
     std::string game = config.game.empty() ? default_game() : config.game;
     board::VerifyLimits limits{config.verify_cpu, config.verify_wall, config.verify_memory_mb << 20};
     int parallel = config.verifiers > 0 ? config.verifiers : static_cast<int>(std::thread::hardware_concurrency());
-    board::Verifier verifier({game, "--verify", "-", "--json"}, limits, parallel);
+    board::Verifier verifier({game, "--verify-server"}, limits, parallel);
     board::RateLimit rate(config.submit_rate, config.submit_burst);
     board::Site site = config.site.empty() ? board::Site() : board::Site(config.site);
     board::BoardApi api(store, verifier, rate, site, {config.max_body, 100, QUINDEL_VERSION, config.trusted_proxy},
@@ -152,6 +153,12 @@ int serve(const board::BoardConfig& config) {
 
 int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
+    // Memory freed by one request is kept for the next: handing it back to
+    // the system (malloc trims its heaps, and a block past its mmap size is
+    // unmapped) makes the kernel flush the TLB on every core the board's
+    // threads run on, each time, and that cost more than the requests.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     // The signals that stop the board go to the stopper thread alone.
     sigset_t signals;
     sigemptyset(&signals);

@@ -6,12 +6,17 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <future>
+#include <optional>
+
+#include "verify_server/protocol.h"
 
 namespace board {
 namespace {
@@ -34,13 +39,13 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-// What the child needs, all worked out before it starts: it shares the
+// What the server needs, all worked out before it starts: it shares the
 // board's memory until its exec, so it makes system calls only.
-struct ChildSetup {
+struct ServerSetup {
     char* const* argv;
     char* const* environment;
-    int in, out, err, report;
-    rlim_t cpu_seconds, memory_bytes;
+    int control, report;
+    rlim_t memory_bytes;
 };
 
 void set_limit(int resource, rlim_t value) {
@@ -48,14 +53,15 @@ void set_limit(int resource, rlim_t value) {
     setrlimit(resource, &limit);
 }
 
-// The child, from its start (a vfork: the board's thread waits until the
-// exec) to the game.
-int become_verifier(void* argument) {
-    const auto& setup = *static_cast<const ChildSetup*>(argument);
+// The server, from its start (a vfork: the board's thread waits until the
+// exec) to the game. Its limits but CPU time's hold for every checker it
+// forks (each checker's CPU time is limited by the server, per run).
+int become_server(void* argument) {
+    const auto& setup = *static_cast<const ServerSetup*>(argument);
     setpgid(0, 0);
-    dup2(setup.in, 0);
-    dup2(setup.out, 1);
-    dup2(setup.err, 2);
+    dup2(setup.control, 0);
+    const int nowhere = open("/dev/null", O_WRONLY);
+    if (nowhere >= 0) dup2(nowhere, 1);
     dup2(setup.report, 3);
     fcntl(3, F_SETFD, FD_CLOEXEC);
     close_range(4, ~0U, 0);
@@ -65,11 +71,10 @@ int become_verifier(void* argument) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    set_limit(RLIMIT_CPU, setup.cpu_seconds);
     if (!kAddressSanitizer) set_limit(RLIMIT_AS, setup.memory_bytes);
     set_limit(RLIMIT_FSIZE, 0);
     set_limit(RLIMIT_CORE, 0);
-    set_limit(RLIMIT_NOFILE, 32);
+    set_limit(RLIMIT_NOFILE, 64);
     execve(setup.argv[0], setup.argv, setup.environment);
     int error = errno;
     ssize_t ignored = write(3, &error, sizeof error);
@@ -77,17 +82,17 @@ int become_verifier(void* argument) {
     _exit(127);
 }
 
-// Starts the child as posix_spawn does, without copying the board's page
+// Starts the server as posix_spawn does, without copying the board's page
 // tables (a fork of a process of many threads takes tens of milliseconds,
 // one at a time).
-pid_t start_verifier(ChildSetup& setup) {
+pid_t start_server(ServerSetup& setup) {
     constexpr std::size_t kStack = 64 * 1024;
     std::vector<char> stack(kStack);
     // Nothing of the board's may run in the child: its signals wait.
     sigset_t all, before;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &before);
-    pid_t pid = clone(become_verifier, stack.data() + kStack, CLONE_VM | CLONE_VFORK | SIGCHLD, &setup);
+    pid_t pid = clone(become_server, stack.data() + kStack, CLONE_VM | CLONE_VFORK | SIGCHLD, &setup);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return pid;
 }
@@ -131,97 +136,210 @@ bool exchange(int& in, int& out, int& err, const std::string& input, ChildResult
     return true;
 }
 
+
+std::vector<std::string> server_environment(const VerifyLimits& limits) {
+    std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=/nonexistent", "LC_ALL=C"};
+    // Under the sanitizer a fault ends the checker by its signal, as it
+    // would without: an exit status of its own would read as the game's.
+    if (kAddressSanitizer)
+        environment.push_back("ASAN_OPTIONS=abort_on_error=1:handle_segv=0:hard_rss_limit_mb=" +
+                              std::to_string(limits.memory_bytes >> 20));
+    return environment;
+}
+
 }  // namespace
+
+// One running verify server: its process, its socket, and the checks
+// waiting for what it says of them (each woken alone when it does).
+struct Verifier::Server {
+    pid_t pid = -1;
+    int socket = -1;
+    std::thread reader;
+    std::mutex mutex;
+    using Answer = std::optional<verify_server::Result>;  // none: the server ended first
+    std::map<std::uint64_t, std::promise<Answer>> waiting;
+    bool ended = false;
+
+    Server(const std::vector<std::string>& command, const VerifyLimits& limits) {
+        int ends[2], report[2];
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return;
+        if (!open_pipe(report)) {
+            close(ends[0]);
+            close(ends[1]);
+            return;
+        }
+        std::vector<std::string> arguments = command, environment = server_environment(limits);
+        std::vector<char*> argv, envp;
+        for (auto& part : arguments) argv.push_back(part.data());
+        argv.push_back(nullptr);
+        for (auto& part : environment) envp.push_back(part.data());
+        envp.push_back(nullptr);
+        ServerSetup setup{argv.data(), envp.data(), ends[1], report[1], limits.memory_bytes};
+        pid = start_server(setup);
+        close(ends[1]);
+        close(report[1]);
+        // The vfork has returned: the exec has happened, or its error is here.
+        int exec_error = 0;
+        const bool exec_failed = pid > 0 && read(report[0], &exec_error, sizeof exec_error) == sizeof exec_error;
+        close(report[0]);
+        if (pid < 0 || exec_failed) {
+            close(ends[0]);
+            if (pid > 0) waitpid(pid, nullptr, 0);
+            pid = -1;
+            return;
+        }
+        socket = ends[0];
+        reader = std::thread([this] { read_results(); });
+    }
+
+    ~Server() {
+        // Its end of the socket closing ends the server, once every checker
+        // it still runs is killed.
+        if (socket >= 0) shutdown(socket, SHUT_RDWR);
+        if (reader.joinable()) reader.join();
+        if (socket >= 0) close(socket);
+        if (pid > 0)
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+    }
+
+    bool running() {
+        std::lock_guard lock(mutex);
+        return socket >= 0 && !ended;
+    }
+
+    void read_results() {
+        verify_server::Result result;
+        while (verify_server::result_receive(socket, result)) {
+            std::lock_guard lock(mutex);
+            auto found = waiting.find(result.id);
+            if (found == waiting.end()) continue;
+            found->second.set_value(result);
+            waiting.erase(found);
+        }
+        std::lock_guard lock(mutex);
+        ended = true;
+        for (auto& [id, answer] : waiting) answer.set_value(std::nullopt);
+        waiting.clear();
+    }
+
+    // What the server will say of check `id` (asked before it is sent).
+    std::future<Answer> expect(std::uint64_t id) {
+        std::lock_guard lock(mutex);
+        std::promise<Answer> answer;
+        auto future = answer.get_future();
+        if (ended) answer.set_value(std::nullopt);
+        else waiting.emplace(id, std::move(answer));
+        return future;
+    }
+
+    // The answer to `id`, waited for until `until`; none when the server
+    // ended or the time passed first.
+    Answer answer_to(std::uint64_t id, std::future<Answer>& future, Clock::time_point until) {
+        if (future.wait_until(until) == std::future_status::ready) return future.get();
+        std::lock_guard lock(mutex);
+        waiting.erase(id);
+        return std::nullopt;
+    }
+};
 
 Verifier::Verifier(std::vector<std::string> command, VerifyLimits limits, int parallel)
     : command_(std::move(command)), limits_(limits), parallel_(parallel < 1 ? 1 : parallel) {}
 
+Verifier::~Verifier() = default;
+
 ChildResult Verifier::verify(const std::string& run) {
+    std::shared_ptr<Server> current;
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return running_ < parallel_; });
+        slot_free_.wait(lock, [&] { return running_ < parallel_; });
         ++running_;
     }
+    struct Done {
+        Verifier& verifier;
+        ~Done() {
+            std::lock_guard lock(verifier.mutex_);
+            if (--verifier.running_ == 0) verifier.idle_.notify_all();
+            verifier.slot_free_.notify_one();
+        }
+    } done{*this};
+    // A server that has ended (killed from outside, say) is started again
+    // and the run checked by the new one: once, as a run cannot end it.
     ChildResult result;
-    try {
-        result = run_child(run);
-    } catch (...) {
-        std::lock_guard lock(mutex_);
-        --running_;
-        changed_.notify_all();
-        throw;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        current = server();
+        if (!current) return {};
+        bool lost = false;
+        result = check(*current, run, lost);
+        if (!lost) break;
     }
-    std::lock_guard lock(mutex_);
-    --running_;
-    changed_.notify_all();
     return result;
 }
 
 void Verifier::drain() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return running_ == 0; });
+    idle_.wait(lock, [&] { return running_ == 0; });
 }
 
-ChildResult Verifier::run_child(const std::string& input) {
-    std::vector<char*> argv;
-    for (auto& part : command_) argv.push_back(part.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=/nonexistent", "LC_ALL=C"};
-    // Under the sanitizer a fault ends the child by its signal, as it would
-    // without: an exit status of its own would read as the game's.
-    if (kAddressSanitizer)
-        environment.push_back("ASAN_OPTIONS=abort_on_error=1:handle_segv=0:hard_rss_limit_mb=" +
-                              std::to_string(limits_.memory_bytes >> 20));
-    std::vector<char*> envp;
-    for (auto& part : environment) envp.push_back(part.data());
-    envp.push_back(nullptr);
-    int in[2], out[2], err[2], report[2];
+// The running server, started when there is none or the last one ended.
+std::shared_ptr<Verifier::Server> Verifier::server() {
+    std::lock_guard lock(mutex_);
+    if (!server_ || !server_->running()) {
+        server_.reset();
+        auto started = std::make_shared<Server>(command_, limits_);
+        if (started->running()) server_ = started;
+        else return nullptr;
+    }
+    return server_;
+}
+
+ChildResult Verifier::check(Server& server, const std::string& input, bool& lost) {
+    int in[2], out[2], err[2];
     ChildResult result;
-    if (!open_pipe(in) || !open_pipe(out) || !open_pipe(err) || !open_pipe(report)) return result;
-    auto start = Clock::now();
-    ChildSetup setup{argv.data(),
-                     envp.data(),
-                     in[0],
-                     out[1],
-                     err[1],
-                     report[1],
-                     static_cast<rlim_t>(std::ceil(limits_.cpu_seconds)),
-                     limits_.memory_bytes};
-    pid_t pid = start_verifier(setup);
-    for (int fd : {in[0], out[1], err[1], report[1]}) close(fd);
-    if (pid < 0) {
-        for (int fd : {in[1], out[0], err[0], report[0]}) close(fd);
+    if (!open_pipe(in)) return result;
+    if (!open_pipe(out)) {
+        for (int fd : in) close(fd);
+        return result;
+    }
+    if (!open_pipe(err)) {
+        for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+        return result;
+    }
+    const auto start = Clock::now();
+    const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::duration<double>(limits_.wall_seconds));
+    verify_server::Request request;
+    request.cpu_seconds = static_cast<std::uint32_t>(std::ceil(limits_.cpu_seconds));
+    request.wall_ms = static_cast<std::uint64_t>(wall.count());
+    {
+        std::lock_guard lock(mutex_);
+        request.id = ++next_id_;
+    }
+    auto answer = server.expect(request.id);
+    const int streams[3] = {in[0], out[1], err[1]};
+    const bool sent = verify_server::request_send(server.socket, request, streams);
+    for (int fd : streams) close(fd);
+    if (!sent) {
+        for (int fd : {in[1], out[0], err[0]}) close(fd);
+        lost = true;
         return result;
     }
     for (int fd : {in[1], out[0], err[0]}) fcntl(fd, F_SETFL, O_NONBLOCK);
-    auto deadline = start + std::chrono::duration_cast<Clock::duration>(
-                                std::chrono::duration<double>(limits_.wall_seconds));
-    bool finished = exchange(in[1], out[0], err[0], input, result, limits_.output_bytes, deadline);
+    const auto deadline = start + wall;
+    const bool finished = exchange(in[1], out[0], err[0], input, result, limits_.output_bytes, deadline);
     for (int fd : {in[1], out[0], err[0]})
         if (fd >= 0) close(fd);
-    // Its streams are closed; its end may still be coming (or never).
-    siginfo_t info{};
-    while (finished) {
-        info.si_pid = 0;
-        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
-            break;
-        if (Clock::now() >= deadline) finished = false;
-        else usleep(500);
+    // Its streams are closed; the server says how it ended once it has (at
+    // the latest just after the deadline, when it kills it).
+    const auto ended = server.answer_to(request.id, answer, deadline + std::chrono::seconds(5));
+    if (!ended) {
+        lost = !server.running();
+        return result;
     }
-    result.timed_out = !finished;
-    // The whole group goes, the child (exited or not) and anything it left.
-    kill(-pid, SIGKILL);
-    kill(pid, SIGKILL);
-    int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    int exec_error = 0;
-    result.started = read(report[0], &exec_error, sizeof exec_error) != sizeof exec_error;
-    close(report[0]);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    result.started = ended->status >= 0;
+    result.timed_out = !finished || ended->timed_out != 0;
+    result.status = ended->status;
+    result.cpu_seconds = static_cast<double>(ended->cpu_us) / 1e6;
     return result;
 }
 

@@ -1,13 +1,21 @@
-// Runs the game's own verification on one run in a child process of its
-// own: the run on its standard input, under limits of CPU time, memory and
-// wall-clock time (killed when it passes them), with nothing inherited but
-// its three pipes, so a hostile run can neither crash, hang nor slow the
-// board past them. At most `parallel` children run at once.
+// Runs the game's own verification of runs, each in a child process of its
+// own: the game is started once as a verify server (`--verify-server`, on a
+// socket), and it forks a checker for every run, which reads the run on its
+// standard input and answers as `--verify - --json` does, under limits of
+// CPU time, memory and wall-clock time (killed when it passes them), so a
+// hostile run can neither crash, hang nor slow the board past them. At most
+// `parallel` checks run at once; a server that ends is started again.
 #pragma once
 
+#include <sys/types.h>
+
 #include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace board {
@@ -30,23 +38,28 @@ struct ChildResult {
 
 class Verifier {
 public:
-    // `command`: the program and its arguments (the game, "--verify", "-",
-    // "--json").
+    // `command`: the game and its arguments ("--verify-server").
     Verifier(std::vector<std::string> command, VerifyLimits limits, int parallel);
+    ~Verifier();
 
     ChildResult verify(const std::string& run);
     // Waits until no verification is under way (for a clean exit).
     void drain();
 
 private:
-    ChildResult run_child(const std::string& input);
+    struct Server;
+    std::shared_ptr<Server> server();
+    // `lost`: the server ended before the check did.
+    ChildResult check(Server& server, const std::string& input, bool& lost);
 
     std::vector<std::string> command_;
     VerifyLimits limits_;
     int parallel_;
     int running_ = 0;
+    std::uint64_t next_id_ = 0;
+    std::shared_ptr<Server> server_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable slot_free_, idle_;
 };
 
 }  // namespace board

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <numeric>
 #include <thread>
 
@@ -160,6 +161,29 @@ Reply BoardServer::submit(const std::string& name, const std::string& run, const
     nlohmann::json body = {{"name", name}, {"run", run}};
     if (!token.empty()) body["token"] = token;
     return post("/api/runs", body.dump());
+}
+
+std::vector<pid_t> processes_started_by(pid_t pid) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream list(task.path() / "children");
+        for (pid_t child; list >> child;) found.push_back(child);
+    }
+    return found;
+}
+
+bool ends_within(pid_t pid, std::chrono::milliseconds limit) {
+    for (auto until = std::chrono::steady_clock::now() + limit;;
+         std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) return true;
+        const auto close = line.rfind(')');
+        if (close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'Z') return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+    }
 }
 
 std::string stand_in_run(std::vector<int> laps, long claim, const std::string& extra) {

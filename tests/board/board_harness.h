@@ -7,6 +7,9 @@
 
 #include <httplib.h>
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -57,6 +60,7 @@ public:
     Reply post(const std::string& path, const std::string& body, const httplib::Headers& headers = {}) const;
     Reply submit(const std::string& name, const std::string& run, const std::string& token = {}) const;
     void signal(int signal) const { running_->signal(signal); }
+    pid_t pid() const { return running_->pid(); }
     test_support::Outcome wait() { return running_->wait(); }
     const std::string& log() { return running_->err(); }
 
@@ -71,6 +75,12 @@ private:
 // The --db a case runs on: "sqlite", a file in `folder`; "postgresql", a fresh
 // database of the private cluster (empty, with `why`, when it cannot start).
 std::string case_database(const std::string& kind, const test_support::TestFolder& folder, std::string& why);
+
+// The processes `pid` has started and not yet reaped.
+std::vector<pid_t> processes_started_by(pid_t pid);
+// Whether process `pid` is gone (or has ended, waiting for its reaper)
+// within `limit`.
+bool ends_within(pid_t pid, std::chrono::milliseconds limit);
 
 std::string stand_in_run(std::vector<int> laps, long claim = -1, const std::string& extra = {});
 std::string stand_in_verifier();

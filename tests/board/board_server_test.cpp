@@ -18,6 +18,8 @@
 namespace {
 
 using board_test::BoardServer;
+using board_test::ends_within;
+using board_test::processes_started_by;
 using board_test::stand_in_run;
 using namespace std::chrono_literals;
 
@@ -247,10 +249,14 @@ TEST_P(BoardServerTest, LosesNoAcceptedRunWhenKilled) {
         std::lock_guard lock(mutex);
         if (accepted.size() >= 20) break;
     }
+    const auto helpers = processes_started_by(board->pid());
+    EXPECT_EQ(helpers.size(), 1u) << "the verify server";
     board->signal(SIGKILL);
     stop = true;
     for (auto& client : clients) client.join();
     ASSERT_GE(accepted.size(), 20u);
+    // Its verify server and the checks under way end with it.
+    for (const pid_t helper : helpers) EXPECT_TRUE(ends_within(helper, 5s)) << helper;
     board.reset();
     auto again = start();
     for (const auto& [id, run] : accepted) EXPECT_EQ(again->get("/api/runs/" + std::to_string(id)).body, run) << id;

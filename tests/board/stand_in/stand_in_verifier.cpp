@@ -1,10 +1,13 @@
-// A stand-in for the game's `--verify - --json`, for the board's tests of
-// its own handling (limits, refusals, storage) apart from the game: it
-// "replays" a small text of its own and reports in the game's report form.
+// A stand-in for the game's `--verify-server` (and `--verify - --json`),
+// for the board's tests of its own handling (limits, refusals, storage)
+// apart from the game: it "replays" a small text of its own and reports in
+// the game's report form, each run in a checker forked for it.
 //   claim N      the run's claimed record in ticks (0: none)
 //   wait N       one lap of N ticks; four make a complete attempt
 //   sleep MS     take that long
 //   invalid | hang | spin | hog | chatter | crash   misbehave that way
+//   taint        leave a mark in the process: a later run that finds it
+//                reports the run invalid (checks must not share a process)
 #include <unistd.h>
 
 #include <chrono>
@@ -17,10 +20,18 @@
 #include <thread>
 #include <vector>
 
-int main(int argc, char** argv) {
-    if (argc != 4 || std::string(argv[1]) != "--verify" || std::string(argv[2]) != "-" ||
-        std::string(argv[3]) != "--json")
+#include "verify_server/serve.h"
+
+namespace {
+
+bool g_tainted = false;
+
+int check() {
+    if (g_tainted) {
+        std::cout << R"({"schema": 1, "valid": false, "error": "an earlier run's mark"})"
+                  << "\n";
         return 2;
+    }
     std::stringstream input;
     input << std::cin.rdbuf();
     long claim = 0;
@@ -28,6 +39,7 @@ int main(int argc, char** argv) {
     std::string word;
     while (input >> word) {
         if (word == "claim") input >> claim;
+        else if (word == "taint") g_tainted = true;
         else if (word == "wait") laps.push_back(0), input >> laps.back();
         else if (word == "invalid") {
             std::cout << R"({"schema": 1, "valid": false, "error": "line 1: not a run file"})"
@@ -75,4 +87,14 @@ int main(int argc, char** argv) {
         complete ? "complete" : "abandoned", ticks, laps[0], laps[1], laps[2], laps[3], matches ? "true" : "false",
         record, laps[0], laps[1], laps[2], laps[3], matches ? "true" : "false");
     return matches ? 0 : 3;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--verify-server") return verify_server::serve(0, check);
+    if (argc == 4 && std::string(argv[1]) == "--verify" && std::string(argv[2]) == "-" &&
+        std::string(argv[3]) == "--json")
+        return check();
+    return 2;
 }

@@ -11,6 +11,7 @@
 #   share/metainfo/io.github.quindel.Quindel.metainfo.xml   the AppStream metadata
 #   share/man/man6/quindel.6                       the manual page
 #   share/doc/quindel/{README.md,CREDITS}          the player's guide, credits and licences
+#   share/doc/quindel/docs/play_screen.png         the README's picture
 #   sbin/quindel-board, share/man/man8/quindel-board.8   the hall of fame server, where
 #                                                  its libraries are (src/board/CMakeLists.txt)
 #
@@ -78,6 +79,8 @@ install(FILES ${CMAKE_BINARY_DIR}/quindel.6
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/CREDITS
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The picture the README shows, where its link looks for it.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/play_screen.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 if(EXISTS ${CMAKE_SOURCE_DIR}/docs/scripting.md)
   install(FILES ${CMAKE_SOURCE_DIR}/docs/scripting.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()

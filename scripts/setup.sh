@@ -11,7 +11,7 @@ elif [ "$1" = "web" ]; then
   # npm comes with nodejs where node is not Debian's own.
   command -v npm >/dev/null 2>&1 || packages="$packages nodejs npm"
 else
-  packages="build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libgtest-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev postgresql unifont xvfb xauth xdotool x11-apps x11-utils openbox pulseaudio strace clang libclang-rt-14-dev llvm debhelper dpkg-dev fakeroot lintian appstream git clang-format"
+  packages="build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libgtest-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev postgresql unifont xvfb xauth xdotool x11-apps x11-utils openbox pulseaudio pulseaudio-utils libpulse-dev strace clang libclang-rt-14-dev llvm debhelper dpkg-dev fakeroot lintian appstream git clang-format"
 fi
 missing=""
 for p in $packages; do

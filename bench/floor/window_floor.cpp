@@ -3,7 +3,7 @@
 // playing (silence).
 //
 //   window_floor [--scale N] [--fullscreen] [--idle] [--mute] [--log FILE]
-//                [--rows FILE] [--held | --paused] SECONDS
+//                [--rows FILE] [--held | --paused] [--card pulse|sdl] SECONDS
 //
 // Each retrace it wakes on time and takes the window's events; without
 // --idle it also shows a new picture: whole, through the renderer the host
@@ -15,9 +15,11 @@
 // does without a graphics card, its sound card held where the host's was
 // (the changed-rows floor). With --idle it shows nothing new (a still picture, as the game at
 // "READY!"). --fullscreen covers the screen the way the host does, also
-// without a window manager. --held holds the sound card's callback once it
-// has played (the host's way of resting), --paused pauses it with SDL
-// (which goes on giving the card silence). It prints nothing; the benchmark reads its CPU
+// without a window manager. The sound card is the host's own (its module):
+// the one the host chooses, or that of --card. --held holds it once it has
+// played, as the host does in a rest (the PulseAudio card corks its stream,
+// SDL's holds its callback); --paused pauses it for good (with SDL, which
+// goes on giving the card silence). It prints nothing; the benchmark reads its CPU
 // time from /proc. --log writes, for each frame shown, the monotonic time
 // in ns when its present returned: the frame intervals the machine itself
 // allows.
@@ -28,14 +30,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/sdl/bare_x11.h"
 #include "host/sdl/renderer.h"
+#include "host/sdl/sound_card.h"
 #include "host/sdl/window_surface.h"
 
 namespace {
@@ -49,8 +52,6 @@ long long now_ns() {
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
-
-void SDLCALL silence(void*, Uint8* stream, int len) { std::memset(stream, 0, static_cast<std::size_t>(len)); }
 
 // Each retrace's runs of lines, (first, count) pairs, and whether the
 // host's sound card played then.
@@ -119,6 +120,7 @@ struct SurfaceFrames {
 int main(int argc, char** argv) {
     int scale = 1;
     bool fullscreen = false, idle = false, mute = false, hold = false, pause = false;
+    host::sdl::CardWanted wanted = host::sdl::CardWanted::kChoose;
     double seconds = 5;
     std::FILE* log = nullptr;
     const char* rows = nullptr;
@@ -130,6 +132,9 @@ int main(int argc, char** argv) {
         else if (a == "--mute") mute = true;
         else if (a == "--held") hold = true;
         else if (a == "--paused") pause = true;
+        else if (a == "--card" && i + 1 < argc)
+            wanted = std::string(argv[++i]) == "pulse" ? host::sdl::CardWanted::kPulse
+                                                       : host::sdl::CardWanted::kSdl;
         else if (a == "--log" && i + 1 < argc) log = std::fopen(argv[++i], "w");
         else if (a == "--rows" && i + 1 < argc) rows = argv[++i];
         else seconds = std::atof(argv[i]);
@@ -167,16 +172,15 @@ int main(int argc, char** argv) {
 
     std::vector<std::uint32_t> picture(std::size_t(kW) * kH);
     std::size_t next_runs = 0;
-    SDL_AudioDeviceID device = 0;
+    std::unique_ptr<host::sdl::SoundCard> card;
     bool held = false;
     const auto show = [&](std::uint32_t colour) {
         if (rows) {
             if (runs.empty()) return;
             const Retrace& r = runs[next_runs++ % runs.size()];
-            if (device && held == r.sounding) {
-                if (r.sounding) SDL_UnlockAudioDevice(device);
-                else SDL_LockAudioDevice(device);
+            if (card && held == r.sounding) {
                 held = !r.sounding;
+                card->hold(held);
             }
             surface.show(r.runs, colour);
             if (log) std::fprintf(log, "%lld\n", now_ns());
@@ -196,20 +200,15 @@ int main(int argc, char** argv) {
     };
     show(0x202020);
     // The sound card after the first frame, as the game opens it.
-    if (!mute && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{};
-        want.freq = 48'000;
-        want.format = AUDIO_F32SYS;
-        want.channels = 1;
-        want.samples = 512;
-        want.callback = silence;
-        device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        if (device) SDL_PauseAudioDevice(device, 0);
+    if (!mute) {
+        std::string why;
+        card = host::sdl::sound_card_open(
+            48'000, 512, [](float* out, std::size_t count) { std::fill(out, out + count, 0.0f); }, why, wanted);
     }
-    if (device && (hold || pause)) {
+    if (card && (hold || pause)) {
         SDL_Delay(1000);
-        if (pause) SDL_PauseAudioDevice(device, 1);
-        if (hold) SDL_LockAudioDevice(device);
+        if (pause) card->pause();
+        if (hold) card->hold(true);
         held = hold;
     }
 
@@ -224,8 +223,7 @@ int main(int argc, char** argv) {
         if (!idle) show(static_cast<std::uint32_t>(n * 0x010203) & 0xFFFFFF);
     }
     if (log) std::fclose(log);
-    if (held) SDL_UnlockAudioDevice(device);
-    if (device) SDL_CloseAudioDevice(device);
+    card.reset();
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

@@ -12,7 +12,8 @@ void TimingLog::start(std::int64_t wall_ns, std::uint32_t timer_hz) {
                  "# (wall_ns: after the frame drawn since retrace N-1 was shown, before the sleep;\n"
                  "#  woke_ns: when the sleep ended)\n"
                  "# input N wall_ns: a button went down at wall_ns and reaches the program at retrace N\n"
-                 "# audio-device FRAMES RATE: the sound card's own buffer\n"
+                 "# audio-device FRAMES RATE CARD: the sound card's own buffer, and which card\n"
+                 "#  (pulse: a PulseAudio stream of the game's own; sdl: SDL's audio device)\n"
                  "# audio-hold N wall_ns queued | audio-resume N wall_ns from: the card held in the\n"
                  "#  beeper's rest (queued: samples written so far), and let go with the sound that\n"
                  "#  ends it queued (from: the queue's position of its first sample)\n"
@@ -39,8 +40,8 @@ void TimingLog::input(std::uint64_t retrace, std::int64_t wall_ns) {
                      static_cast<long long>(wall_ns));
 }
 
-void TimingLog::audio_device(int frames, int rate) {
-    if (file_) std::fprintf(file_, "audio-device %d %d\n", frames, rate);
+void TimingLog::audio_device(int frames, int rate, const char* card) {
+    if (file_) std::fprintf(file_, "audio-device %d %d %s\n", frames, rate, card);
 }
 
 void TimingLog::audio_hold(bool hold, std::uint64_t retrace, std::int64_t wall_ns, std::uint64_t queued) {

@@ -10,7 +10,8 @@
 //       played, lacked), the feed's (left out, padded), the pacer's resyncs,
 //       and when the sleep ended (WOKE)
 //   input N WALL         a button went down at WALL and reaches the program at retrace N
-//   audio-device FRAMES RATE   the sound card's own buffer
+//   audio-device FRAMES RATE CARD   the sound card's own buffer, and which
+//       card it is (pulse: a PulseAudio stream of the game's own; sdl: SDL's)
 //   present surface | present renderer NAME   how frames reach the display
 //       (surface: only the changed rows, written into the window's own pixels)
 //   rows N FIRST COUNT...   the screen's lines sent alone with the frame of
@@ -50,7 +51,7 @@ public:
     void start(std::int64_t wall_ns, std::uint32_t timer_hz);
     void retrace(const TimingRetrace& line);
     void input(std::uint64_t retrace, std::int64_t wall_ns);
-    void audio_device(int frames, int rate);
+    void audio_device(int frames, int rate, const char* card);
     // The sound card held (`hold`) or let go before retrace `retrace`;
     // `queued`: the queue's position then.
     void audio_hold(bool hold, std::uint64_t retrace, std::int64_t wall_ns, std::uint64_t queued);

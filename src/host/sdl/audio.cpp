@@ -2,9 +2,7 @@
 // and as little queued ahead of it as the card's pulls allow (SoundFeed).
 // The game's thread renders each retrace's sound a retrace ahead; the
 // card's thread takes it from the queue. In the beeper's rests the card is
-// held, so that silence costs the sound server nothing.
-#include <dlfcn.h>
-
+// held, so that silence costs the sound server nothing (sound_card.h).
 #include <cmath>
 #include <cstdio>
 
@@ -28,65 +26,33 @@ bool at_rest(const std::vector<float>& samples) {
     return true;
 }
 
-// ALSA's own complaints (eight lines without a sound card) go nowhere: the
-// one line of ours says it. SDL loads the same library later.
-void alsa_error_silent(const char*, int, const char*, int, const char*, ...) {}
-
-void alsa_quiet() {
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
-    if (!alsa) return;
-    using Set = int (*)(Handler);
-    if (auto set = reinterpret_cast<Set>(dlsym(alsa, "snd_lib_error_set_handler"))) set(alsa_error_silent);
-}
-
 void no_sound(const char* why) { std::fprintf(stderr, "quindel: no sound: %s; the game plays silent\n", why); }
 
 }  // namespace
 
-void SDLCALL SdlHost::audio_callback(void* self, Uint8* stream, int len) {
-    auto* host = static_cast<SdlHost*>(self);
-    host->audio_.feed.queue()->read(reinterpret_cast<float*>(stream),
-                                    static_cast<std::size_t>(len) / sizeof(float));
-}
-
 void SdlHost::audio_open() {
-    if (options_.mute || audio_.device) return;
-    alsa_quiet();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        no_sound(SDL_GetError());
-        options_.mute = true;
-        return;
-    }
-    SDL_AudioSpec want{};
-    want.freq = static_cast<int>(machine::kSampleRate);
-    want.format = AUDIO_F32SYS;
-    want.channels = 1;
-    want.samples = kDeviceFrames;
-    want.callback = audio_callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    // The device opens paused: its callback runs only once the feed stands.
-    audio_.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!audio_.device) {
-        no_sound(SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        options_.mute = true;
-        return;
-    }
-    timing_.audio_device(have.samples, have.freq);
+    if (options_.mute || audio_.card) return;
+    // The queue stands before the card's thread first pulls from it.
     audio_.feed.start();
-    SDL_PauseAudioDevice(audio_.device, 0);
+    AudioQueue* queue = audio_.feed.queue();
+    std::string why;
+    audio_.card = sound_card_open(
+        static_cast<int>(machine::kSampleRate), kDeviceFrames,
+        [queue](float* out, std::size_t count) { queue->read(out, count); }, why);
+    if (!audio_.card) {
+        no_sound(why.c_str());
+        audio_.feed.stop();
+        options_.mute = true;
+        return;
+    }
+    timing_.audio_device(audio_.card->frames(), audio_.card->rate(), audio_.card->name());
 }
 
 void SdlHost::audio_close() {
-    if (!audio_.device) return;
-    // (Closing waits for the card's thread, which a hold keeps waiting.)
+    if (!audio_.card) return;
     audio_hold(false, 0);
-    SDL_CloseAudioDevice(audio_.device);
-    audio_.device = 0;
+    audio_.card.reset();
     audio_.feed.stop();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlHost::audio_lost() {
@@ -95,14 +61,18 @@ void SdlHost::audio_lost() {
     options_.mute = true;
 }
 
+void SdlHost::audio_pause() {
+    if (audio_.card) audio_.card->pause();
+}
+
 // A rest is a retrace whose sound stays at the rest level. Once a rest has
 // lasted a second and the card has taken the last sound before it, its
-// callback is held (SDL's pause would keep the stream going with silence)
-// and the rest goes nowhere; the retrace whose sound ends the rest lets it
+// card is held and the rest goes nowhere; the retrace whose sound ends the rest lets it
 // go once that sound is queued, behind a cushion of rest: the sound comes
 // no later than it always has, and the card plays nothing that the WAV
 // file lacks.
 void SdlHost::audio_produce(machine::Clocks until) {
+    if (audio_.card && audio_.card->lost()) audio_lost();
     const std::vector<float>& made = files_.sound_until(until);
     AudioQueue* queue = audio_.feed.queue();
     const bool rest = queue && at_rest(made);
@@ -133,12 +103,13 @@ void SdlHost::audio_produce(machine::Clocks until) {
 
 // What the queue held of the rest when the card stopped is rest too; the
 // sound that ends it comes behind a cushion of it, as deep as the card's
-// first pulls (it refills its own buffer at once, two device buffers more
-// than it takes in steady play) and then one retrace. (The card's thread
-// is held meanwhile, so this thread may read.)
+// first pulls once let go (SDL's refills its own buffer at once, two device
+// buffers more than it takes in steady play; the PulseAudio one is asked
+// for one) and then one retrace. (The card is held meanwhile, so this
+// thread may read.)
 void SdlHost::rest_settle() {
     AudioQueue* q = audio_.feed.queue();
-    const std::size_t keep = SoundFeed::kCushion + 2 * kDeviceFrames;
+    const std::size_t keep = SoundFeed::kCushion + static_cast<std::size_t>(audio_.card->first_pulls());
     const std::size_t depth = q->depth();
     audio_.rest.assign(depth > keep ? depth - keep : keep - depth, 0.0f);
     if (depth > keep) q->read(audio_.rest.data(), audio_.rest.size());
@@ -146,9 +117,8 @@ void SdlHost::rest_settle() {
 }
 
 void SdlHost::audio_hold(bool hold, std::uint64_t queued) {
-    if (!audio_.device || audio_.held == hold) return;
-    if (hold) SDL_LockAudioDevice(audio_.device);
-    else SDL_UnlockAudioDevice(audio_.device);
+    if (!audio_.card || audio_.held == hold) return;
+    audio_.card->hold(hold);
     audio_.held = hold;
     timing_.audio_hold(hold, machine::retraces() + 1, wall_now(), queued);
 }

@@ -141,7 +141,7 @@ void SdlHost::before_retrace(machine::Clocks due) {
 
     WallNs due_wall = wall_now();
     if (hurry) {
-        if (audio_.device) SDL_PauseAudioDevice(audio_.device, 1);
+        audio_pause();
         events_handle();
     } else {
         due_wall = pacer_.due(due, due_wall);

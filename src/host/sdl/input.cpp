@@ -60,9 +60,6 @@ void SdlHost::handle_event(const SDL_Event& e) {
         for (const char* c = e.text.text; *c; ++c)
             if (*c > 0x20 && *c < 0x7F) input_.key(static_cast<std::uint8_t>(*c));
         break;
-    case SDL_AUDIODEVICEREMOVED:
-        if (!e.adevice.iscapture && audio_.device != 0 && e.adevice.which == audio_.device) audio_lost();
-        break;
     default: break;
     }
 }

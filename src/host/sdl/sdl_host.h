@@ -23,6 +23,7 @@
 #include "host/real_time/pacing.h"
 #include "host/real_time/run_player.h"
 #include "host/real_time/screen_watch.h"
+#include "host/sdl/sound_card.h"
 #include "machine/clock.h"
 
 namespace host::sdl {
@@ -66,15 +67,15 @@ struct Window {
 };
 
 struct Audio {
-    SDL_AudioDeviceID device = 0;
+    std::unique_ptr<SoundCard> card;  // null while none plays
     SoundFeed feed;
     float card_gain = 1.0f;       // the volume the card plays at
     std::vector<float> for_card;  // the samples at that volume
     // The card opens once the first frame is shown, before that frame's
     // retrace's sound is made: no sound is made before it.
     bool open_pending = false;
-    // While the beeper rests, once the queue has played out, the card's
-    // callback is held: the sound server then has no stream to mix.
+    // While the beeper rests, once the queue has played out, the card is
+    // held: the sound server then has nothing to mix.
     bool held = false;
     std::uint64_t sound_end = 0;  // the queue's position just past the last sound
     int rest_retraces = 0;        // retraces of rest since that sound
@@ -131,7 +132,8 @@ private:
     // `queued`: the queue's position logged with it.
     void audio_hold(bool hold, std::uint64_t queued);
     void rest_settle();
-    static void SDLCALL audio_callback(void* self, Uint8* stream, int len);
+    // The card takes nothing more (the game hurries to its end).
+    void audio_pause();
 
     // input.cpp
     void handle_event(const SDL_Event& event);

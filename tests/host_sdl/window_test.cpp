@@ -4,10 +4,14 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -240,49 +244,38 @@ TEST_F(Window, SoundReachesTheCardWhileTheButtonIsHeld) {
     EXPECT_NEAR(48000.0 / periods[periods.size() / 2], 1228.8, 1228.8 * 0.02);
 }
 
-// In a rest of the beeper the card is given nothing (not even silence);
-// the next sound reaches it whole, as the WAV file has it.
-TEST_F(Window, TheCardRestsInSilenceAndGetsTheNextSoundWhole) {
-    const TestFolder folder("sdl-rest");
-    auto e = env();
-    e.push_back("SDL_AUDIODRIVER=disk");
-    e.push_back("SDL_DISKAUDIOFILE=" + (folder / "card.raw").string());
-    Running child(host_launch({"--wav", "heard.wav", "frames.log"}, folder, e));
-    ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
-    ASSERT_TRUE(take_mouse());
-    pause(2500);
-    const auto card_size = [&] { return std::filesystem::file_size(folder / "card.raw"); };
-    const auto resting = card_size();
-    pause(700);
-    EXPECT_EQ(card_size(), resting) << "the card was given sound in a rest";
-    server_->run({"xdotool", "mousedown", "1"});
-    pause(500);
-    server_->run({"xdotool", "mouseup", "1"});
-    pause(400);
-    server_->run({"xdotool", "key", "Escape"});
-    ASSERT_EQ(child.wait().status, 0) << child.err();
+// Float samples from a file of them, and the 16-bit WAV file's as floats.
+std::vector<float> floats_of(const std::string& raw) {
+    std::vector<float> pcm(raw.size() / 4);
+    std::memcpy(pcm.data(), raw.data(), pcm.size() * 4);
+    return pcm;
+}
 
-    const std::string raw = read_file(folder / "card.raw");
-    std::vector<float> card(raw.size() / 4);
-    std::memcpy(card.data(), raw.data(), card.size() * 4);
-    const std::string wav = read_file(folder / "heard.wav");
+std::vector<float> wav_samples(const std::string& wav) {
     std::vector<float> heard;
     for (std::size_t i = 44; i + 1 < wav.size(); i += 2)
         heard.push_back(float(static_cast<std::int16_t>(static_cast<unsigned char>(wav[i]) |
                                                         static_cast<unsigned char>(wav[i + 1]) << 8)) /
                         32768.0f);
-    // The tone from its first loud sample to its last (loud for each: a
-    // quarter of its peak, as the card plays at the player's volume).
-    const auto tone = [](const std::vector<float>& pcm) {
-        float peak = 0;
-        for (const float v : pcm) peak = std::max(peak, std::fabs(v));
-        std::size_t first = pcm.size(), last = 0;
-        for (std::size_t i = 0; i < pcm.size(); ++i)
-            if (std::fabs(pcm[i]) > peak / 4) first = std::min(first, i), last = i;
-        return std::make_tuple(first, last, peak);
-    };
-    const auto [card_first, card_last, card_peak] = tone(card);
-    const auto [wav_first, wav_last, wav_peak] = tone(heard);
+    return heard;
+}
+
+// A tone from its first loud sample to its last (loud: a quarter of its
+// peak, as the card plays at the player's volume), and that peak.
+std::tuple<std::size_t, std::size_t, float> tone_of(const std::vector<float>& pcm) {
+    float peak = 0;
+    for (const float v : pcm) peak = std::max(peak, std::fabs(v));
+    std::size_t first = pcm.size(), last = 0;
+    for (std::size_t i = 0; i < pcm.size(); ++i)
+        if (std::fabs(pcm[i]) > peak / 4) first = std::min(first, i), last = i;
+    return {first, last, peak};
+}
+
+// What the card played after a rest against what the WAV file holds: the
+// tone starting as the file has it, as long, with only rest before it.
+void expect_tone_as_heard(const std::vector<float>& card, const std::vector<float>& heard) {
+    const auto [card_first, card_last, card_peak] = tone_of(card);
+    const auto [wav_first, wav_last, wav_peak] = tone_of(heard);
     ASSERT_GT(card_peak, 0.05f);
     ASSERT_GT(wav_peak, 0.05f);
     ASSERT_LT(card_first, card_last) << "no tone reached the card";
@@ -306,11 +299,153 @@ TEST_F(Window, TheCardRestsInSilenceAndGetsTheNextSoundWhole) {
     for (std::size_t k = 0; k < wav_halves.size(); ++k)
         EXPECT_NEAR(card_halves[k], wav_halves[k], 2) << "half period " << k << " of the sound's start";
     // (A card that falls behind, as on a busy machine, has its queue cut
-    // back: the tone may reach it a little shorter, not much.)
+    // back: the tone may reach it a little shorter, not much; never longer.)
     EXPECT_GT(double(card_last - card_first), 0.75 * double(wav_last - wav_first));
-    // Before it, only rest: the card did not play the rest that the file
-    // has twice over (it was held for it).
-    EXPECT_LT(card_first, wav_first) << "the card played the whole rest";
+    EXPECT_LT(double(card_last - card_first), 1.15 * double(wav_last - wav_first));
+    // Before it, only rest: no click where the card was let go.
+    float before = 0;
+    for (std::size_t i = 0; i + 48 < card_first; ++i) before = std::max(before, std::fabs(card[i]));
+    EXPECT_LT(before, card_peak / 100) << "a click before the tone";
+}
+
+// In a rest of the beeper the card is given nothing (not even silence);
+// the next sound reaches it whole, as the WAV file has it.
+TEST_F(Window, TheCardRestsInSilenceAndGetsTheNextSoundWhole) {
+    const TestFolder folder("sdl-rest");
+    auto e = env();
+    e.push_back("SDL_AUDIODRIVER=disk");
+    e.push_back("SDL_DISKAUDIOFILE=" + (folder / "card.raw").string());
+    Running child(host_launch({"--wav", "heard.wav", "frames.log"}, folder, e));
+    ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
+    ASSERT_TRUE(take_mouse());
+    pause(2500);
+    const auto card_size = [&] { return std::filesystem::file_size(folder / "card.raw"); };
+    const auto resting = card_size();
+    pause(700);
+    EXPECT_EQ(card_size(), resting) << "the card was given sound in a rest";
+    server_->run({"xdotool", "mousedown", "1"});
+    pause(500);
+    server_->run({"xdotool", "mouseup", "1"});
+    pause(400);
+    server_->run({"xdotool", "key", "Escape"});
+    ASSERT_EQ(child.wait().status, 0) << child.err();
+    const std::vector<float> card = floats_of(read_file(folder / "card.raw"));
+    const std::vector<float> heard = wav_samples(read_file(folder / "heard.wav"));
+    expect_tone_as_heard(card, heard);
+    // The card did not play the rest that the file has twice over (it was
+    // held for it).
+    EXPECT_LT(std::get<0>(tone_of(card)), std::get<0>(tone_of(heard))) << "the card played the whole rest";
+}
+
+// A PulseAudio server of the test's own, in its folder, with one null sink
+// ("card", float mono at 48 kHz, so its monitor gives back what the stream
+// played) and what a client run beside it needs in its environment.
+class PulseServer {
+public:
+    explicit PulseServer(const TestFolder& folder) : socket_((folder / "pulse-native").string()) {
+        std::filesystem::create_directories(folder / "pulse-run");
+        std::filesystem::permissions(folder / "pulse-run", std::filesystem::perms::owner_all);
+        base_ = folder.home_environment();
+        for (const char* v : {"XDG_RUNTIME_DIR=", "PULSE_RUNTIME_PATH=", "PULSE_STATE_PATH="})
+            base_.push_back(v + (folder / "pulse-run").string());
+        base_.push_back("PULSE_SERVER=unix:" + socket_);
+        test_support::Launch launch("pulseaudio",
+                                    {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "-L",
+                                     "module-null-sink sink_name=card rate=48000 channels=1 format=float32le", "-L",
+                                     "module-native-protocol-unix auth-anonymous=1 socket=" + socket_},
+                                    folder.path());
+        launch.environment = base_;
+        server_ = std::make_unique<Running>(launch);
+        for (int i = 0; i < 100 && !std::filesystem::exists(socket_); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    bool up() const { return std::filesystem::exists(socket_); }
+    // For a client of it.
+    const std::vector<std::string>& environment() const { return base_; }
+    // `pactl ARGS`'s output.
+    std::string pactl(const std::vector<std::string>& args) const {
+        test_support::Launch launch("pactl", args);
+        launch.environment = base_;
+        launch.timeout_seconds = 10;
+        return test_support::launch(launch).out;
+    }
+
+private:
+    std::string socket_;
+    std::vector<std::string> base_;
+    std::unique_ptr<Running> server_;
+};
+
+// From a little before the start of the last tone in `pcm`: the last loud
+// sample that follows half a second without one, less a tenth of a second.
+std::vector<float> last_tone(const std::vector<float>& pcm) {
+    float peak = 0;
+    for (const float v : pcm) peak = std::max(peak, std::fabs(v));
+    std::size_t start = 0, quiet = 0;
+    for (std::size_t i = 0; i < pcm.size(); ++i) {
+        if (std::fabs(pcm[i]) <= peak / 4) {
+            ++quiet;
+            continue;
+        }
+        if (quiet >= 24'000) start = i;
+        quiet = 0;
+    }
+    return {pcm.begin() + long(start > 4800 ? start - 4800 : 0), pcm.end()};
+}
+
+// With a PulseAudio server, the card is a stream of the game's own: corked
+// in a rest, playing while the beeper sounds, and what the sound server
+// played after a rest (its sink's monitor, recorded) is the WAV file's sound.
+TEST_F(Window, OnAPulseAudioServerTheCardCorksInARestAndPlaysTheNextSoundWhole) {
+    for (const char* program : {"pulseaudio", "pactl", "parec"})
+        if (!program_available(program))
+            GTEST_SKIP() << program << " is not installed (pulseaudio, pulseaudio-utils)";
+    const TestFolder folder("sdl-pulse");
+    const PulseServer pulse(folder);
+    ASSERT_TRUE(pulse.up()) << "the sound server did not start";
+    test_support::Launch record("parec",
+                                {"-d", "card.monitor", "--raw", "--format=float32le", "--rate=48000",
+                                 "--channels=1", "--latency-msec=20", "monitor.raw"},
+                                folder.path());
+    record.environment = pulse.environment();
+    Running recording(record);
+    auto e = env();
+    e.insert(e.end(), pulse.environment().begin(), pulse.environment().end());
+    e.push_back("SDL_AUDIODRIVER=pulseaudio");
+    Running child(host_launch({"--wav", "heard.wav", "--timing-log", "timing.log", "frames.log"}, folder, e));
+    ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
+    ASSERT_TRUE(take_mouse());
+    const auto corked = [&](const char* state, int tries) {
+        for (int i = 0; i < tries; ++i) {
+            if (pulse.pactl({"list", "sink-inputs"}).find(std::string("Corked: ") + state) != std::string::npos)
+                return true;
+            pause(50);
+        }
+        return false;
+    };
+    const auto tone = [&](int ms) {
+        server_->run({"xdotool", "mousedown", "1"});
+        EXPECT_TRUE(corked("no", 8)) << "not playing while the beeper sounds";
+        pause(ms);
+        server_->run({"xdotool", "mouseup", "1"});
+    };
+    // A first sound (a sound server may take the first buffer of a new
+    // stream and then nothing for a second or more); corked once the rest
+    // after it has lasted a second; then the sound compared.
+    pause(1500);
+    tone(300);
+    EXPECT_TRUE(corked("yes", 100)) << pulse.pactl({"list", "sink-inputs"});
+    pause(500);
+    tone(300);
+    pause(400);
+    server_->run({"xdotool", "key", "Escape"});
+    ASSERT_EQ(child.wait().status, 0) << child.err();
+    EXPECT_EQ(child.err(), "");
+    recording.signal(SIGTERM);
+    recording.wait();
+    EXPECT_NE(read_file(folder / "timing.log").find("\naudio-device 512 48000 pulse\n"), std::string::npos);
+    expect_tone_as_heard(last_tone(floats_of(read_file(folder / "monitor.raw"))),
+                         last_tone(wav_samples(read_file(folder / "heard.wav"))));
 }
 
 TEST_F(Window, MuteLeavesTheCardAloneAndTheWavStillRecords) {

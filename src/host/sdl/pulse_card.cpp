@@ -3,6 +3,7 @@
 // the latency adjusted to it), so that the feed's policy holds alike. What
 // SDL cannot do, this can: in a rest the stream is corked and asks for a
 // deep buffer meanwhile, so that the sound server has nothing to wake for.
+#include <SDL.h>
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
@@ -19,7 +20,7 @@ namespace {
 constexpr pa_usec_t kConnectWaitUs = 500'000;
 // The buffer a corked stream asks for (two seconds): what the sound
 // server's latency follows, and so how seldom it wakes.
-constexpr double kRestBufferS = 2.0;
+constexpr double kRestBufferS = 0.1;
 
 class PulseCard final : public SoundCard {
 public:
@@ -69,6 +70,7 @@ private:
     bool held_ = false;
     bool paused_ = false;
     std::size_t unwritten_ = 0;  // bytes of chunk_ not yet written
+    bool prioritised_ = false;   // its thread's priority raised
     bool timed_out_ = false;
     std::atomic<bool> lost_{false};
 };
@@ -185,6 +187,7 @@ bool PulseCard::stream_start(std::string& why) {
 // rest of it when it asks again.
 void PulseCard::write_what_is_asked() {
     if (held_ || paused_ || lost()) return;
+
     const std::size_t bytes = chunk_.size() * sizeof(float);
     for (;;) {
         const std::size_t asked = pa_stream_writable_size(stream_);
@@ -245,7 +248,14 @@ void PulseCard::on_stream(pa_stream* s, void* self) {
 }
 
 void PulseCard::on_write(pa_stream*, std::size_t, void* self) {
-    static_cast<PulseCard*>(self)->write_what_is_asked();
+    auto* card = static_cast<PulseCard*>(self);
+    if (!card->prioritised_) {
+        // The mainloop's thread as SDL has its card's: above the game's, so
+        // that a busy machine does not leave the server short.
+        SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
+        card->prioritised_ = true;
+    }
+    card->write_what_is_asked();
 }
 
 void PulseCard::on_timeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {

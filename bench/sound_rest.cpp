@@ -1,8 +1,11 @@
 // What a resting sound card costs the sound server, whatever the game does:
-// the floor program showing a still picture under a private X server, its
-// card (a PulseAudio null sink of our own) playing silence, paused with
-// SDL, held at its callback (the window host's way of resting) or not open
-// at all. The sound server's CPU in % of one core, min / median / max.
+// the floor program showing a still picture under a private X server, with
+// the window host's own card module on a PulseAudio null sink of our own:
+// SDL's card playing silence, paused with SDL, held at its callback (the
+// host's way of resting on SDL's card), the PulseAudio card playing silence
+// and corked as the host corks it in a rest (the host's way on a PulseAudio
+// server), or no card open at all. The sound server's CPU in % of one core,
+// min / median / max.
 //
 //   bench_sound_rest [RUNS]     (default 5)
 //
@@ -26,13 +29,15 @@ namespace {
 
 struct Way {
     const char* name;
-    const char* flag;  // for the floor program; null: none
+    std::vector<std::string> flags;  // for the floor program
 };
 
-constexpr Way kWays[] = {{"playing silence", nullptr},
-                         {"paused with SDL", "--paused"},
-                         {"held at its callback", "--held"},
-                         {"not open", "--mute"}};
+const Way kWays[] = {{"SDL's, playing silence", {"--card", "sdl"}},
+                     {"SDL's, paused with SDL", {"--card", "sdl", "--paused"}},
+                     {"SDL's, held at its callback", {"--card", "sdl", "--held"}},
+                     {"PulseAudio's, playing silence", {"--card", "pulse"}},
+                     {"PulseAudio's, corked in a rest (the game's way)", {"--card", "pulse", "--held"}},
+                     {"none open", {"--mute"}}};
 // The card settles for a few seconds after it opens (and the floor holds
 // or pauses it after one): measured after that, for as long as a still
 // picture is measured in bench_sdl_timing.
@@ -41,7 +46,7 @@ constexpr double kMeasureS = 6.0;
 
 double sound_server_share(const fs::path& floor, const Way& way, pid_t pulse) {
     std::vector<std::string> args{floor.string(), "--idle"};
-    if (way.flag) args.push_back(way.flag);
+    args.insert(args.end(), way.flags.begin(), way.flags.end());
     args.push_back(std::to_string(kSettleS + kMeasureS + 1.0));
     const pid_t pid = spawn(args, {});
     sleep_s(kSettleS);
@@ -89,7 +94,7 @@ int main(int argc, char** argv) {
                 "  picture is shown and the card rests\n",
                 runs);
     for (std::size_t w = 0; w < std::size(kWays); ++w)
-        figure_print(std::string("floor, sound server CPU, the card ") + kWays[w].name, spread_of(shares[w]), "%",
+        figure_print(std::string("floor, sound server CPU, card ") + kWays[w].name, spread_of(shares[w]), "%",
                      Goal::kNone, 0);
     return 0;
 }

@@ -104,8 +104,8 @@ void SdlHost::audio_produce(machine::Clocks until) {
 // What the queue held of the rest when the card stopped is rest too; the
 // sound that ends it comes behind a cushion of it, as deep as the card's
 // first pulls once let go (SDL's refills its own buffer at once, two device
-// buffers more than it takes in steady play; the PulseAudio one is asked
-// for one) and then one retrace. (The card is held meanwhile, so this
+// buffers more than it takes in steady play; the PulseAudio one takes a
+// buffer, as in steady play) and then one retrace. (The card is held meanwhile, so this
 // thread may read.)
 void SdlHost::rest_settle() {
     AudioQueue* q = audio_.feed.queue();

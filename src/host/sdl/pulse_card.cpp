@@ -6,7 +6,6 @@
 #include <SDL.h>
 #include <pulse/pulseaudio.h>
 
-#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -32,8 +31,9 @@ public:
     const char* name() const override { return "pulse"; }
     int frames() const override { return frames_; }
     int rate() const override { return rate_; }
-    // Let go, it is asked for one buffer at once, as in steady play.
-    int first_pulls() const override { return frames_; }
+    // Let go (its stream emptied), it is asked for one buffer at once, as
+    // in steady play: nothing more.
+    int first_pulls() const override { return 0; }
     void hold(bool held) override;
     void pause() override;
     bool lost() const override { return lost_.load(std::memory_order_acquire); }
@@ -69,8 +69,7 @@ private:
     // stream is corked and nothing is pulled.
     bool held_ = false;
     bool paused_ = false;
-    std::size_t unwritten_ = 0;  // bytes of chunk_ not yet written
-    bool prioritised_ = false;   // its thread's priority raised
+    bool prioritised_ = false;  // its thread's priority raised
     bool timed_out_ = false;
     std::atomic<bool> lost_{false};
 };
@@ -182,28 +181,18 @@ bool PulseCard::stream_start(std::string& why) {
     return true;
 }
 
-// As SDL's stream does: a device buffer is pulled once the server asks for
-// more and the last is written, and written as far as the server asks; the
-// rest of it when it asks again.
+// As SDL's stream does: whenever the server asks for more, a whole device
+// buffer is pulled and written, however little it asked for (its buffer
+// may then hold a little more than its target), until it asks for no more.
 void PulseCard::write_what_is_asked() {
     if (held_ || paused_ || lost()) return;
-
     const std::size_t bytes = chunk_.size() * sizeof(float);
-    for (;;) {
-        const std::size_t asked = pa_stream_writable_size(stream_);
-        if (unwritten_ == 0) {
-            if (asked == 0) return;
-            pull_(chunk_.data(), chunk_.size());
-            unwritten_ = bytes;
-        }
-        const std::size_t now = std::min(asked, unwritten_);
-        if (now == 0) return;
-        const char* from = reinterpret_cast<const char*>(chunk_.data()) + (bytes - unwritten_);
-        if (pa_stream_write(stream_, from, now, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+    while (pa_stream_writable_size(stream_) > 0) {
+        pull_(chunk_.data(), chunk_.size());
+        if (pa_stream_write(stream_, chunk_.data(), bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
             lost_.store(true, std::memory_order_release);
             return;
         }
-        unwritten_ -= now;
     }
 }
 

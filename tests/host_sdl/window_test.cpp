@@ -360,6 +360,11 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     bool up() const { return std::filesystem::exists(socket_); }
+    // Ends it, as a sound server that quits.
+    void stop() {
+        server_->signal(SIGTERM);
+        server_->wait();
+    }
     // For a client of it.
     const std::vector<std::string>& environment() const { return base_; }
     // `pactl ARGS`'s output.
@@ -446,6 +451,30 @@ TEST_F(Window, OnAPulseAudioServerTheCardCorksInARestAndPlaysTheNextSoundWhole) 
     EXPECT_NE(read_file(folder / "timing.log").find("\naudio-device 512 48000 pulse\n"), std::string::npos);
     expect_tone_as_heard(last_tone(floats_of(read_file(folder / "monitor.raw"))),
                          last_tone(wav_samples(read_file(folder / "heard.wav"))));
+}
+
+// The PulseAudio server goes away mid-run: said once, as for SDL's device,
+// and the game plays on silent to its orderly end.
+TEST_F(Window, APulseAudioServerLostMidRunIsSaidOnce) {
+    if (!program_available("pulseaudio")) GTEST_SKIP() << "pulseaudio is not installed";
+    const TestFolder folder("sdl-pulse-lost");
+    PulseServer pulse(folder);
+    ASSERT_TRUE(pulse.up()) << "the sound server did not start";
+    auto e = env();
+    e.insert(e.end(), pulse.environment().begin(), pulse.environment().end());
+    e.push_back("SDL_AUDIODRIVER=pulseaudio");
+    Running child(host_launch({"--timing-log", "timing.log", "frames.log"}, folder, e));
+    ASSERT_FALSE(server_->find_window("Quindel", 10).empty()) << child.err();
+    ASSERT_TRUE(take_mouse());
+    server_->run({"xdotool", "mousedown", "1"});
+    pause(500);
+    pulse.stop();
+    pause(300);
+    server_->run({"xdotool", "mouseup", "1"});
+    server_->run({"xdotool", "key", "Escape"});
+    ASSERT_EQ(child.wait().status, 0) << child.err();
+    EXPECT_NE(read_file(folder / "timing.log").find("\naudio-device 512 48000 pulse\n"), std::string::npos);
+    EXPECT_EQ(child.err(), "quindel: the sound device went away; the game plays on silent\n");
 }
 
 TEST_F(Window, MuteLeavesTheCardAloneAndTheWavStillRecords) {

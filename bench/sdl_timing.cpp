@@ -259,6 +259,7 @@ struct GameRun {
     double rows_floor_cpu = NAN;          // the changed-rows floor's, after this run
     std::vector<std::string> lines_sent;  // per retrace of the first attempt
     std::string present;
+    std::string card;                   // the sound card it played through
     std::vector<double> after_rest_ms;  // first sample after each rest
     double steady_delay_ms = NAN;       // the sound's delay once steady, median
     double first_frame_ms = NAN;
@@ -325,6 +326,7 @@ GameRun game_run(const Config& config, bool with_opening, int attempt_count) {
     if (rows.size() < 100) return g;
     g.ok = true;
     g.present = log.present;
+    g.card = log.card;
     // The lines sent at each retrace of the first walk, for the floor.
     // (With each, whether the card played then: 0 where it was held.)
     if (!walks.empty()) {
@@ -449,8 +451,10 @@ int main(int argc, char** argv) {
             return 1;
         }
 
-    std::printf("bench_sdl_timing: %d runs in each configuration, sound driver %s, frames through the %s\n", runs,
-                std::getenv("SDL_AUDIODRIVER"), games["scale 1"].front().present.c_str());
+    std::printf("bench_sdl_timing: %d runs in each configuration, sound driver %s, sound card %s, frames through "
+                "the %s\n",
+                runs, std::getenv("SDL_AUDIODRIVER"), games["scale 1"].front().card.c_str(),
+                games["scale 1"].front().present.c_str());
     std::printf("  (CPU: the program's own, the X server's and the sound server's, in %% of one core; each ratio\n"
                 "   is to a floor program's median in the same configuration: the full-frame floor with frames\n"
                 "   or, for a still picture, idle; the changed-rows floor with the lines the game sent)\n");

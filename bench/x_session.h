@@ -168,6 +168,7 @@ struct TimingLog {
     std::vector<std::pair<long long, long long>> inputs;  // retrace, wall of the press
     long long window_open = 0;
     int device_frames = 0;
+    std::string card;  // which sound card: "pulse" or "sdl"
 };
 
 inline TimingLog log_read(const fs::path& path) {
@@ -178,7 +179,10 @@ inline TimingLog log_read(const fs::path& path) {
         std::string word;
         words >> word;
         if (word == "window-open") words >> log.window_open;
-        if (word == "audio-device") words >> log.device_frames;
+        if (word == "audio-device") {
+            int rate = 0;
+            words >> log.device_frames >> rate >> log.card;
+        }
         if (word == "present") std::getline(words >> std::ws, log.present);
         if (word == "rows") {
             long long retrace = 0;

@@ -2,7 +2,7 @@
 // and as little queued ahead of it as the card's pulls allow (SoundFeed).
 // The game's thread renders each retrace's sound a retrace ahead; the
 // card's thread takes it from the queue. In the beeper's rests the card is
-// held, so that silence costs the sound server nothing (sound_card.h).
+// held, so that silence costs the sound server little (sound_card.h).
 #include <cmath>
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // shaped as SDL 2's own stream (float mono, a target of one device buffer,
 // the latency adjusted to it), so that the feed's policy holds alike. What
 // SDL cannot do, this can: in a rest the stream is corked and asks for a
-// deep buffer meanwhile, so that the sound server has nothing to wake for.
+// deeper buffer meanwhile, so that the sound server seldom wakes for it.
 #include <SDL.h>
 #include <pulse/pulseaudio.h>
 
@@ -17,8 +17,12 @@ namespace {
 // How long a server may take to answer before the card is SDL's: a server
 // on this machine answers in milliseconds.
 constexpr pa_usec_t kConnectWaitUs = 500'000;
-// The buffer a corked stream asks for (two seconds): what the sound
-// server's latency follows, and so how seldom it wakes.
+// The buffer a corked stream asks for: what the sound server's latency
+// follows, and so how seldom it wakes in a rest. A tenth of a second: a
+// sink that does not rewind when the latency falls again (PulseAudio's null
+// sink) has rendered up to half of it ahead by then, and takes the sound
+// after the rest that much later; with two seconds the server all but
+// sleeps, and that sound comes up to a second late.
 constexpr double kRestBufferS = 0.1;
 
 class PulseCard final : public SoundCard {

@@ -153,7 +153,7 @@ pa_buffer_attr PulseCard::attributes(bool rest) const {
     pa_buffer_attr a{};
     a.maxlength = static_cast<std::uint32_t>(-1);
     a.tlength = rest ? static_cast<std::uint32_t>(kRestBufferS * rate_) * sizeof(float)
-                     : static_cast<std::uint32_t>(frames_ * sizeof(float));
+                     : static_cast<std::uint32_t>(frames_) * std::uint32_t(sizeof(float));
     a.prebuf = static_cast<std::uint32_t>(-1);
     a.minreq = static_cast<std::uint32_t>(-1);
     a.fragsize = static_cast<std::uint32_t>(-1);

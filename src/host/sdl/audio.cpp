@@ -66,11 +66,11 @@ void SdlHost::audio_pause() {
 }
 
 // A rest is a retrace whose sound stays at the rest level. Once a rest has
-// lasted a second and the card has taken the last sound before it, its
-// card is held and the rest goes nowhere; the retrace whose sound ends the rest lets it
-// go once that sound is queued, behind a cushion of rest: the sound comes
-// no later than it always has, and the card plays nothing that the WAV
-// file lacks.
+// lasted a second and the card has taken the last sound before it, the
+// card is held and the rest goes nowhere; the retrace whose sound ends the
+// rest lets it go once that sound is queued, behind a cushion of rest: the
+// sound comes no later than it always has, and the card plays nothing that
+// the WAV file lacks. (A card gone away is noticed here, once a retrace.)
 void SdlHost::audio_produce(machine::Clocks until) {
     if (audio_.card && audio_.card->lost()) audio_lost();
     const std::vector<float>& made = files_.sound_until(until);
@@ -105,8 +105,8 @@ void SdlHost::audio_produce(machine::Clocks until) {
 // sound that ends it comes behind a cushion of it, as deep as the card's
 // first pulls once let go (SDL's refills its own buffer at once, two device
 // buffers more than it takes in steady play; the PulseAudio one takes a
-// buffer, as in steady play) and then one retrace. (The card is held meanwhile, so this
-// thread may read.)
+// buffer, as in steady play) and then one retrace. (The card is held
+// meanwhile, so this thread may read.)
 void SdlHost::rest_settle() {
     AudioQueue* q = audio_.feed.queue();
     const std::size_t keep = SoundFeed::kCushion + static_cast<std::size_t>(audio_.card->first_pulls());

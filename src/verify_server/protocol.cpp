@@ -58,10 +58,12 @@ Received request_receive(int socket, Request& request, int streams[3]) {
     for (cmsghdr* h = CMSG_FIRSTHDR(&message); h; h = CMSG_NXTHDR(&message, h)) {
         if (h->cmsg_level != SOL_SOCKET || h->cmsg_type != SCM_RIGHTS) continue;
         const int n = static_cast<int>((h->cmsg_len - CMSG_LEN(0)) / sizeof(int));
-        for (int i = 0; i < n && count < 16; ++i) std::memcpy(&fds[count++], CMSG_DATA(h) + i * sizeof(int), sizeof(int));
+        for (int i = 0; i < n && count < 16; ++i)
+            std::memcpy(&fds[count++], CMSG_DATA(h) + i * sizeof(int), sizeof(int));
     }
-    const bool whole = got == static_cast<ssize_t>(sizeof request) && !(message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) &&
-                       request.protocol == kProtocol && count == kStreams;
+    const bool whole = got == static_cast<ssize_t>(sizeof request) &&
+                       !(message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) && request.protocol == kProtocol &&
+                       count == kStreams;
     if (!whole) {
         close_all(fds, count);
         return Received::kMalformed;

@@ -61,9 +61,9 @@ TEST(Install, GnuFoldersAndTheGameFindsItsDataFromItsOwnPlaceAfterAMove) {
     EXPECT_TRUE(fs::is_regular_file(prefix / kBin / "quindel"));
     for (const char* data : {"quindel.FNT", "quindel.C32", "quindel.BGM"})
         EXPECT_TRUE(fs::is_regular_file(prefix / kData / data)) << data;
-    for (const char* file : {"share/metainfo/io.github.quindel.Quindel.metainfo.xml", "share/man/man6/quindel.6",
-                             "share/doc/quindel/CREDITS", "share/doc/quindel/README.md",
-                             "share/doc/quindel/docs/play_screen.png"})
+    for (const char* file :
+         {"share/metainfo/io.github.quindel.Quindel.metainfo.xml", "share/man/man6/quindel.6",
+          "share/doc/quindel/CREDITS", "share/doc/quindel/README.md", "share/doc/quindel/docs/play_screen.png"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
     const std::string desktop = read_file(prefix / "share/applications/quindel.desktop");
     for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nIcon=quindel\n"})

@@ -33,10 +33,10 @@ set(QUINDEL_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/quindel" CACHE STRING
 set(QUINDEL_INSTALL_MODULEDIR "${CMAKE_INSTALL_LIBDIR}/quindel" CACHE STRING
     "Folder of the game's window host module, under the prefix")
 
-foreach(dir BINDIR DATADIR MODULEDIR)
+foreach(dir BINDIR SBINDIR DATADIR MODULEDIR)
   set(full ${QUINDEL_INSTALL_${dir}})
-  if(dir STREQUAL "BINDIR")
-    set(full ${CMAKE_INSTALL_BINDIR})
+  if(dir MATCHES "^S?BINDIR$")
+    set(full ${CMAKE_INSTALL_${dir}})
   endif()
   if(NOT IS_ABSOLUTE "${full}")
     set(full "/prefix/${full}")
@@ -48,6 +48,14 @@ target_compile_definitions(quindel_shell PRIVATE QUINDEL_DATA_FROM_PROGRAM="${QU
 file(RELATIVE_PATH QUINDEL_MODULE_FROM_PROGRAM ${QUINDEL_FULL_BINDIR} ${QUINDEL_FULL_MODULEDIR})
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/host/window_module.cpp PROPERTIES
   COMPILE_DEFINITIONS QUINDEL_MODULE_FROM_PROGRAM="${QUINDEL_MODULE_FROM_PROGRAM}")
+
+if(TARGET quindel-board)
+  file(RELATIVE_PATH QUINDEL_GAME_FROM_BOARD ${QUINDEL_FULL_SBINDIR} ${QUINDEL_FULL_BINDIR})
+  if(QUINDEL_GAME_FROM_BOARD STREQUAL "")
+    set(QUINDEL_GAME_FROM_BOARD ".")
+  endif()
+  target_compile_definitions(quindel-board PRIVATE QUINDEL_GAME_FROM_BOARD="${QUINDEL_GAME_FROM_BOARD}")
+endif()
 
 add_dependencies(quindel icons manual_page)
 set(QUINDEL_BUILT_INSTALLS $<TARGET_FILE:quindel> ${DATA_FILES} ${ICON_FILES} ${CMAKE_BINARY_DIR}/quindel.6)

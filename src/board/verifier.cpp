@@ -14,7 +14,9 @@
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <map>
 #include <optional>
+#include <thread>
 
 #include "verify_server/protocol.h"
 

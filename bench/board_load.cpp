@@ -323,9 +323,11 @@ void measure(const Setup& setup, const std::string& game, const std::string& run
                         Goal::kNone, 0);
     bench::figure_print(prefix + "submission at half the saturated rate, p99", spread_of(below_p99), "ms",
                         Goal::kBelow, 250);
-    bench::figure_print(prefix + "submission at half that rate, p50", spread_of(p50), "ms", Goal::kNone, 0);
-    bench::figure_print(prefix + "submission at half that rate, p99", spread_of(p99), "ms", Goal::kBelow, 250);
-    bench::figure_print(prefix + "at half that rate, not answered 201 in time", spread_of(unanswered), "runs",
+    bench::figure_print(prefix + "submission at half what the cores can replay, p50", spread_of(p50), "ms",
+                        Goal::kNone, 0);
+    bench::figure_print(prefix + "submission at half what the cores can replay, p99", spread_of(p99), "ms",
+                        Goal::kBelow, 250);
+    bench::figure_print(prefix + "at that rate, not answered 201 in time", spread_of(unanswered), "runs",
                         Goal::kNone, 0);
     bench::figure_print(prefix + "board reads", spread_of(reads), "reads/s", Goal::kAbove, 5000);
     bench::figure_print(prefix + "board read, p99", spread_of(read_p99), "ms", Goal::kBelow, 20);

@@ -41,6 +41,9 @@ using namespace bench;
 
 namespace {
 
+constexpr std::size_t kWalkPresses = 40;
+int short_walks = 0;  // runs left out because the game missed presses of a walk
+
 // The walk of 20 crossings as xdotool words: one count is one pixel of the
 // game's screen, `scale` pixels of the X screen.
 std::vector<std::string> walk(int scale) {
@@ -48,8 +51,8 @@ std::vector<std::string> walk(int scale) {
     static constexpr int kZoneX[8] = {40, 150, 270, 150, 370, 270, 150, 270};
     std::vector<std::string> c{"xdotool"};
     int x = 208;
-    for (int step = 0; step < 40; ++step) {
-        const int s = step % 8;
+    for (std::size_t step = 0; step < kWalkPresses; ++step) {
+        const int s = static_cast<int>(step % 8);
         if (kZoneX[s] != x) {
             for (const std::string w : {"mousemove_relative", "--"}) c.push_back(w);
             c.push_back(std::to_string((kZoneX[s] - x) * scale));
@@ -123,6 +126,14 @@ std::pair<int, int> x_window_size(const std::string& pattern) {
     return {w, h};
 }
 
+// The pointer to the middle of the window named by `pattern`, as a player
+// puts it there before clicking: the walks move it relatively, and left
+// where the last program's walks ended it may lie outside a smaller window.
+void pointer_to_middle(const std::string& pattern, std::pair<int, int> size) {
+    run({"xdotool", "search", "--name", pattern, "mousemove", "--window", "%1", std::to_string(size.first / 2),
+         std::to_string(size.second / 2)});
+}
+
 // The X window's size must be what the configuration asks of it (the whole
 // screen when fullscreen) before anything is measured.
 void size_check(const std::string& who, const std::string& pattern, std::pair<int, int> wanted) {
@@ -175,6 +186,7 @@ FloorRun floor_run(const Config& config, double seconds) {
         const pid_t pid = spawn(args, {});
         run({"xdotool", "search", "--sync", "--name", "^floor$"});
         size_check("the floor", "^floor$", config.window);
+        pointer_to_middle("^floor$", config.window);
         sleep_s(kFloorSettleS);
         CpuMeter meter{pid};
         // Its frames come while the X server takes the same walk of mouse
@@ -219,6 +231,7 @@ double rows_floor_run(const Config& config, const std::vector<std::string>& line
     const pid_t pid = spawn(args, {});
     run({"xdotool", "search", "--sync", "--name", "^floor$"});
     size_check("the changed-rows floor", "^floor$", config.window);
+    pointer_to_middle("^floor$", config.window);
     sleep_s(kFloorSettleS);
     CpuMeter meter{pid};
     const pid_t walker = spawn(walk(config.scale), {});
@@ -283,6 +296,7 @@ GameRun game_run(const Config& config, bool with_opening, int attempt_count) {
     run({"xdotool", "search", "--sync", "--name", "^Quindel"});
     size_check("the game", "^Quindel", config.window);
     sleep_s(0.3);
+    pointer_to_middle("^Quindel", config.window);
     run({"xdotool", "click", "1"});  // the window takes the mouse
     CpuMeter meter{game};
     if (with_opening) {
@@ -359,11 +373,13 @@ GameRun game_run(const Config& config, bool with_opening, int attempt_count) {
     // next retrace.
     std::map<long long, const Row*> by_retrace;
     for (const auto& r : rows) by_retrace[r.retrace] = &r;
+    std::size_t presses = 0;
     for (const auto& input : log.inputs) {
         const long long retrace = input.first, wall = input.second;
         const bool in_walk = std::any_of(walks.begin(), walks.end(),
                                          [&](const auto& w) { return wall >= w.first && wall <= w.second; });
         if (!in_walk) continue;
+        ++presses;
         for (long long n = retrace + 1; n <= retrace + 5; ++n) {
             const auto found = by_retrace.find(n);
             if (found != by_retrace.end() && found->second->presented) {
@@ -371,6 +387,19 @@ GameRun game_run(const Config& config, bool with_opening, int attempt_count) {
                 break;
             }
         }
+    }
+    // Every press of every walk must have reached the game, or its figures
+    // are not an attempt's: the run is left out, its log kept to look at.
+    if (presses < kWalkPresses * walks.size()) {
+        const fs::path kept = fs::temp_directory_path() / ("quindel-bench-short-walk-" + std::to_string(getpid()) +
+                                                           "-" + std::to_string(++short_walks) + ".log");
+        fs::copy_file(log_path, kept, fs::copy_options::overwrite_existing);
+        std::fprintf(stderr,
+                     "bench_sdl_timing: %s: the game took %zu of the walks' %zu presses; run left out, "
+                     "its timing log kept as %s\n",
+                     config.name, presses, kWalkPresses * walks.size(), kept.c_str());
+        g.ok = false;
+        return g;
     }
     if (std::string(config.name) != "scale 1") return g;
 
@@ -458,6 +487,10 @@ int main(int argc, char** argv) {
     std::printf("  (CPU: the program's own, the X server's and the sound server's, in %% of one core; each ratio\n"
                 "   is to a floor program's median in the same configuration: the full-frame floor with frames\n"
                 "   or, for a still picture, idle; the changed-rows floor with the lines the game sent)\n");
+    for (const Config& c : configs)
+        if (games[c.name].size() < std::size_t(runs))
+            std::printf("  (%s: %zu of %d runs counted; the others are left out, said above)\n", c.name,
+                        games[c.name].size(), runs);
     for (const Config& c : configs) {
         const auto& g = games[c.name];
         const auto& f = floors[c.name];

@@ -41,6 +41,39 @@ TEST(AudioQueue, FullQueueTakesWhatFits) {
     EXPECT_EQ(q.starved(), 0u);
 }
 
+// Left out at the next read: only what is not yet read, only up to what was
+// written when asked, and nothing written after.
+TEST(AudioQueue, DropLeavesOutOnlyWhatWasQueuedBeforeThePosition) {
+    struct Case {
+        const char* name;
+        std::size_t read_before;  // of the 10 written first
+        std::uint64_t position;
+        float first;         // the next read's first sample
+        std::uint64_t left;  // then queued, of the 10 and the 5 written after
+    };
+    const Case cases[] = {
+        {"part of the queue", 0, 4, 4, 15 - 4 - 1},
+        {"all of the queue, never what comes after", 0, 30, 10, 15 - 10 - 1},
+        {"already read: nothing more", 6, 3, 6, 15 - 6 - 1},
+        {"at what is read: nothing", 6, 6, 6, 15 - 6 - 1},
+    };
+    for (const Case& c : cases) {
+        AudioQueue q(64);
+        std::vector<float> in(15);
+        for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<float>(i);
+        q.write(in.data(), 10);
+        std::vector<float> out(c.read_before);
+        q.read(out.data(), out.size());
+        q.drop_until(c.position);
+        q.write(in.data() + 10, 5);
+        float next = -1;
+        q.read(&next, 1);
+        EXPECT_EQ(next, c.first) << c.name;
+        EXPECT_EQ(q.depth(), c.left) << c.name;
+        EXPECT_EQ(q.starved(), 0u) << c.name;
+    }
+}
+
 TEST(AudioQueue, TwoThreadsSeeEverySampleInOrder) {
     AudioQueue q(2048);
     constexpr int kTotal = 200'000;

@@ -31,9 +31,14 @@ std::size_t AudioQueue::depth() const {
                                     read_pos_.load(std::memory_order_acquire));
 }
 
+void AudioQueue::drop_until(std::uint64_t position) {
+    drop_until_.store(std::min(position, write_pos_.load(std::memory_order_relaxed)), std::memory_order_release);
+}
+
 void AudioQueue::read(float* out, std::size_t count) {
-    const std::uint64_t r = read_pos_.load(std::memory_order_relaxed);
+    std::uint64_t r = read_pos_.load(std::memory_order_relaxed);
     const std::uint64_t w = write_pos_.load(std::memory_order_acquire);
+    r = std::max(r, drop_until_.load(std::memory_order_acquire));
     const std::size_t n = std::min(count, static_cast<std::size_t>(w - r));
     for (std::size_t i = 0; i < n; ++i) out[i] = ring_[(r + i) & mask_];
     if (n > 0) held_ = out[n - 1];

@@ -21,6 +21,11 @@ public:
     std::size_t write(const float* samples, std::size_t count);
     // Samples written and not yet read.
     std::size_t depth() const;
+    // What the reader has not yet taken before `position` (at most what is
+    // written now) is left out at its next read: rest queued as a cushion
+    // that the card, once it has pulled, no longer needs ahead of the sound
+    // behind it.
+    void drop_until(std::uint64_t position);
 
     // --- the reader (sound card thread) ---
     // Fills `out` with `count` samples; what the queue lacks is the last
@@ -40,6 +45,7 @@ private:
     std::atomic<std::uint64_t> read_pos_{0};
     std::atomic<std::uint64_t> starved_{0};
     std::atomic<std::uint64_t> reads_{0};
+    std::atomic<std::uint64_t> drop_until_{0};
     float held_ = 0.0f;  // reader's own
 };
 

@@ -90,15 +90,31 @@ void SdlHost::audio_produce(machine::Clocks until) {
         rest_settle();
         const std::uint64_t from = queue->written();
         queue->write(out->data(), out->size());
+        audio_.cushion_pending = true;
+        audio_.sound_from = from;
+        audio_.consumed_at_resume = queue->consumed();
         audio_hold(false, from);
     } else {
         audio_.feed.feed(*out);
+        cushion_trim();
     }
     if (!queue || made.empty()) return;
     audio_.rest_retraces = rest ? audio_.rest_retraces + 1 : 0;
     if (!rest) audio_.sound_end = queue->written();
     else if (queue->reads() > 0 && queue->consumed() >= audio_.sound_end && audio_.rest_retraces >= kRestBeforeHold)
         audio_hold(true, queue->written());
+}
+
+// The cushion before the sound that ended a rest covers the most a card
+// takes at once when let go; one that took less has the rest of it still
+// waiting, which would only make every sound after it later for seconds,
+// until the rate matching took it up. Once the card has pulled, what is
+// left of that rest goes (the sound itself is never cut).
+void SdlHost::cushion_trim() {
+    AudioQueue* q = audio_.feed.queue();
+    if (!audio_.cushion_pending || q->consumed() == audio_.consumed_at_resume) return;
+    if (q->consumed() < audio_.sound_from) q->drop_until(audio_.sound_from);
+    audio_.cushion_pending = false;
 }
 
 // What the queue held of the rest when the card stopped is rest too; the
@@ -120,6 +136,7 @@ void SdlHost::audio_hold(bool hold, std::uint64_t queued) {
     if (!audio_.card || audio_.held == hold) return;
     audio_.card->hold(hold);
     audio_.held = hold;
+    if (hold) audio_.cushion_pending = false;
     timing_.audio_hold(hold, machine::retraces() + 1, wall_now(), queued);
 }
 

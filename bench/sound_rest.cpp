@@ -4,8 +4,12 @@
 // SDL's card playing silence, paused with SDL, held at its callback (the
 // host's way of resting on SDL's card), the PulseAudio card playing silence
 // and corked as the host corks it in a rest (the host's way on a PulseAudio
-// server), or no card open at all. The sound server's CPU in % of one core,
-// min / median / max.
+// server), or no card open at all. Each on a server that suspends an idle
+// sink after five seconds, as Debian's does; the PulseAudio card's ways and
+// no card also on a bare server that keeps it running. The sound server's
+// CPU in % of one core over the same stretch as the game's "READY!" in
+// bench_sdl_timing (from 4.5 s after the start, for 6 s), min / median /
+// max.
 //
 //   bench_sound_rest [RUNS]     (default 5)
 //
@@ -30,14 +34,22 @@ namespace {
 struct Way {
     const char* name;
     std::vector<std::string> flags;  // for the floor program
+    bool on_bare;                    // measured on the bare server too
 };
 
-const Way kWays[] = {{"SDL's, playing silence", {"--card", "sdl"}},
-                     {"SDL's, paused with SDL", {"--card", "sdl", "--paused"}},
-                     {"SDL's, held at its callback", {"--card", "sdl", "--held"}},
-                     {"PulseAudio's, playing silence", {"--card", "pulse"}},
-                     {"PulseAudio's, corked in a rest (the game's way)", {"--card", "pulse", "--held"}},
-                     {"none open", {"--mute"}}};
+const Way kWays[] = {{"SDL's, playing silence", {"--card", "sdl"}, false},
+                     {"SDL's, paused with SDL", {"--card", "sdl", "--paused"}, false},
+                     {"SDL's, held at its callback", {"--card", "sdl", "--held"}, false},
+                     {"PulseAudio's, playing silence", {"--card", "pulse"}, true},
+                     {"PulseAudio's, corked in a rest (the game's way)", {"--card", "pulse", "--held"}, true},
+                     {"none open", {"--mute"}, true}};
+
+struct Server {
+    const char* name;
+    IdleSink idle;
+};
+const Server kServers[] = {{"idle sink suspended (as Debian's)", IdleSink::kSuspended},
+                           {"bare, idle sink kept running", IdleSink::kKept}};
 // The card settles for a few seconds after it opens (and the floor holds
 // or pauses it after one): measured after that, for as long as a still
 // picture is measured in bench_sdl_timing.
@@ -72,29 +84,43 @@ int main(int argc, char** argv) {
          {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_PICTURES_DIR"})
         unsetenv(xdg);
     const fs::path floor = fs::path(QUINDEL_BINARY).parent_path() / "window_floor";
-    const pid_t pulse = start_pulseaudio(folder);
     const pid_t xvfb = start_xvfb();
-    if (pulse < 0 || xvfb < 0) {
-        std::fprintf(stderr, "bench_sound_rest: cannot start the servers\n");
-        server_stop(xvfb);
-        server_stop(pulse);
+    if (xvfb < 0) {
+        std::fprintf(stderr, "bench_sound_rest: cannot start Xvfb\n");
         fs::remove_all(folder);
         return 1;
     }
-    std::vector<std::vector<double>> shares(std::size(kWays));
-    for (int run = 0; run < runs; ++run)
-        for (std::size_t w = 0; w < std::size(kWays); ++w) {
-            std::fprintf(stderr, "bench_sound_rest: run %d of %d, %s\n", run + 1, runs, kWays[w].name);
-            shares[w].push_back(sound_server_share(floor, kWays[w], pulse));
+    // shares[server][way], for the ways measured on that server.
+    std::vector<std::vector<std::vector<double>>> shares(std::size(kServers),
+                                                         std::vector<std::vector<double>>(std::size(kWays)));
+    for (std::size_t s = 0; s < std::size(kServers); ++s) {
+        const fs::path own = folder / ("server-" + std::to_string(s));
+        fs::create_directories(own);
+        const pid_t pulse = start_pulseaudio(own, kServers[s].idle);
+        if (pulse < 0) {
+            std::fprintf(stderr, "bench_sound_rest: cannot start the sound server\n");
+            server_stop(xvfb);
+            fs::remove_all(folder);
+            return 1;
         }
+        for (int run = 0; run < runs; ++run)
+            for (std::size_t w = 0; w < std::size(kWays); ++w) {
+                if (kServers[s].idle == IdleSink::kKept && !kWays[w].on_bare) continue;
+                std::fprintf(stderr, "bench_sound_rest: %s, run %d of %d, %s\n", kServers[s].name, run + 1, runs,
+                             kWays[w].name);
+                shares[s][w].push_back(sound_server_share(floor, kWays[w], pulse));
+            }
+        server_stop(pulse);
+    }
     server_stop(xvfb);
-    server_stop(pulse);
     fs::remove_all(folder);
     std::printf("bench_sound_rest: %d runs each; the sound server's CPU in %% of one core while a still\n"
                 "  picture is shown and the card rests\n",
                 runs);
-    for (std::size_t w = 0; w < std::size(kWays); ++w)
-        figure_print(std::string("floor, sound server CPU, card ") + kWays[w].name, spread_of(shares[w]), "%",
-                     Goal::kNone, 0);
+    for (std::size_t s = 0; s < std::size(kServers); ++s)
+        for (std::size_t w = 0; w < std::size(kWays); ++w)
+            if (!shares[s][w].empty())
+                figure_print(std::string("floor, sound server ") + kServers[s].name + ", card " + kWays[w].name,
+                             spread_of(shares[s][w]), "%", Goal::kNone, 0);
     return 0;
 }

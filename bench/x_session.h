@@ -80,13 +80,26 @@ inline double reap(pid_t pid) {
     return outcome.max_rss_kb / 1024.0;
 }
 
+// What the sound server does with a sink that no stream plays to: suspend
+// it after five seconds, as Debian's PulseAudio does (its default.pa loads
+// module-suspend-on-idle; PipeWire's session manager does the same), or
+// keep it running, as a bare server with only the null sink does.
+enum class IdleSink { kSuspended, kKept };
+
 // A PulseAudio server of our own with one null sink; -1 if none started.
-inline pid_t start_pulseaudio(const fs::path& folder) {
+inline pid_t start_pulseaudio(const fs::path& folder, IdleSink idle = IdleSink::kSuspended) {
     const std::string socket = (folder / "pulse-native").string();
-    const pid_t pid = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "-L",
-                             "module-null-sink sink_name=bench rate=48000", "-L",
-                             "module-native-protocol-unix auth-anonymous=1 socket=" + socket},
-                            folder);
+    std::vector<std::string> args{"pulseaudio",
+                                  "-n",
+                                  "--daemonize=no",
+                                  "--exit-idle-time=-1",
+                                  "--use-pid-file=no",
+                                  "-L",
+                                  "module-null-sink sink_name=bench rate=48000",
+                                  "-L",
+                                  "module-native-protocol-unix auth-anonymous=1 socket=" + socket};
+    if (idle == IdleSink::kSuspended) args.insert(args.end(), {"-L", "module-suspend-on-idle timeout=5"});
+    const pid_t pid = spawn(args, folder);
     for (int i = 0; i < 100 && !fs::exists(socket); ++i) sleep_s(0.05);
     if (!fs::exists(socket)) {
         kill(pid, SIGTERM);

@@ -115,6 +115,46 @@ TEST(SoundFeed, StartsWithACushionCutsBackAfterAStallAndCushionsAgainAfterAShort
     EXPECT_EQ(feed.queue(), nullptr);
 }
 
+// A card that stalled leaves the queue deep; once it pulls again, a rest
+// brings the queue back to its kept depth at once, where sound of any level
+// waits its turn: only the rest is left out, never a sample of sound.
+TEST(SoundFeed, InARestADeepQueueComesBackAtOnceAndOnlyRestIsLeftOut) {
+    constexpr float kQuiet = 2 * host::SoundFeed::kRestLevel;  // the least that is sound
+    std::size_t heard_of[2] = {};                              // by whether it rested
+    for (const bool rest : {true, false}) {
+        const char* what = rest ? "a rest" : "a quiet sound";
+        host::SoundFeed feed;
+        feed.start();
+        std::vector<float> pulled(851);
+        feed.queue()->read(pulled.data(), pulled.size());  // the card plays
+        feed.feed(retrace_of_sound(0.25f));
+        feed.feed(retrace_of_sound(0.25f));  // it stalled meanwhile
+        const std::size_t deep = feed.queue()->depth();
+        std::size_t heard = 0;  // samples of the 0.25 sound the card took
+        for (int i = 0; i < 3; ++i) {
+            feed.queue()->read(pulled.data(), pulled.size());
+            for (const float v : pulled) heard += v > 0.2f;
+            feed.feed(retrace_of_sound(rest ? 0.0f : kQuiet));
+        }
+        if (rest) {
+            EXPECT_GT(feed.dropped(), 0u) << what;
+            EXPECT_LE(feed.queue()->depth(), feed.kept() + 851u) << what;
+            EXPECT_LT(feed.queue()->depth(), deep) << what;
+        } else {
+            EXPECT_EQ(feed.dropped(), 0u) << what;
+            EXPECT_GE(feed.queue()->depth(), deep - 10) << what;
+        }
+        std::vector<float> rest_of_it(feed.queue()->depth());
+        feed.queue()->read(rest_of_it.data(), rest_of_it.size());
+        for (const float v : rest_of_it) heard += v > 0.2f;
+        heard_of[rest] = heard;
+    }
+    // The same sound reached the card either way (two retraces of it, as
+    // the rate matching stretched them).
+    EXPECT_EQ(heard_of[true], heard_of[false]);
+    EXPECT_NEAR(double(heard_of[true]), 2 * 851.0, 10.0);
+}
+
 // A sound card simulated against the game's retraces for a minute: the
 // game adds a retrace of sound (850.7 samples on average) every 17.72 ms;
 // the card takes `pull` samples at a time, in `burst` pulls back to back,

@@ -1,6 +1,7 @@
 #include "host/desktop/sound_feed.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/real_time/feed_step.h"
 
@@ -55,7 +56,8 @@ void SoundFeed::feed(const std::vector<float>& samples) {
     // that needs nothing.)
     const FeedStep step = feed_step(depth, out.size(), 2 * (target_ + kRetraceSamples), target_ + kRetraceSamples,
                                     ran_short, std::max(target_, kCushion));
-    const std::size_t skip = step.skip;
+    std::size_t skip = step.skip;
+    if (skip == 0 && !ran_short && depth > target_ && at_rest(out)) skip = std::min(out.size(), depth - target_);
     if (skip > 0) {
         dropped_ += skip;
         rate_.depth_reset();
@@ -70,6 +72,12 @@ void SoundFeed::feed(const std::vector<float>& samples) {
     }
     queue_->write(out.data() + skip, out.size() - skip);
     starved_seen_ = queue_->starved();
+}
+
+bool SoundFeed::at_rest(const std::vector<float>& samples) {
+    for (const float s : samples)
+        if (std::fabs(s) > kRestLevel) return false;
+    return true;
 }
 
 std::size_t SoundFeed::target_for(std::size_t depth) {

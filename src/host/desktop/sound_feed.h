@@ -38,11 +38,21 @@ public:
     // What the card reads; null while it is stopped.
     AudioQueue* queue() { return queue_.get(); }
     const AudioQueue* queue() const { return queue_.get(); }
-    // Adds the sound of the next stretch of machine time.
+    // Adds the sound of the next stretch of machine time. In a rest, a
+    // queue deeper than it is kept is brought back at once: rest left out
+    // is heard as nothing, where the rate matching would take seconds.
     void feed(const std::vector<float>& samples);
 
+    // Below a 16-bit card's least step: the speaker's rest, however long
+    // the level takes to settle after a sound.
+    static constexpr float kRestLevel = 1.0f / 65536;
+    static bool at_rest(const std::vector<float>& samples);
+
+    // The depth kept just before an addition, as last worked out.
+    std::size_t kept() const { return target_; }
+
     // Totals since the start of the run.
-    std::uint64_t dropped() const { return dropped_; }  // samples left out to bring a growing queue back
+    std::uint64_t dropped() const { return dropped_; }  // samples left out to bring a deep queue back
     std::uint64_t padded() const { return padded_; }    // samples of rest level added to a short queue
 
 private:

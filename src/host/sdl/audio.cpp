@@ -3,7 +3,6 @@
 // The game's thread renders each retrace's sound a retrace ahead; the
 // card's thread takes it from the queue. In the beeper's rests the card is
 // held, so that silence costs the sound server little (sound_card.h).
-#include <cmath>
 #include <cstdio>
 
 #include "host/common/volume.h"
@@ -13,18 +12,9 @@ namespace host::sdl {
 namespace {
 
 constexpr int kDeviceFrames = 512;
-// Below a 16-bit card's least step: the speaker's rest, however long the
-// level takes to settle after a sound.
-constexpr float kRestLevel = 1.0f / 65536;
 // Only a rest this long holds the card (a second): the short ones between
 // a run's steps keep it playing.
 constexpr int kRestBeforeHold = 56;
-
-bool at_rest(const std::vector<float>& samples) {
-    for (const float s : samples)
-        if (std::fabs(s) > kRestLevel) return false;
-    return true;
-}
 
 void no_sound(const char* why) { std::fprintf(stderr, "quindel: no sound: %s; the game plays silent\n", why); }
 
@@ -75,7 +65,7 @@ void SdlHost::audio_produce(machine::Clocks until) {
     if (audio_.card && audio_.card->lost()) audio_lost();
     const std::vector<float>& made = files_.sound_until(until);
     AudioQueue* queue = audio_.feed.queue();
-    const bool rest = queue && at_rest(made);
+    const bool rest = queue && SoundFeed::at_rest(made);
     if (audio_.held && rest) return;
     const std::vector<float>* out = &made;
     if (audio_.card_gain != 1.0f) {

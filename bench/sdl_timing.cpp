@@ -41,31 +41,7 @@ using namespace bench;
 
 namespace {
 
-constexpr std::size_t kWalkPresses = 40;
 int short_walks = 0;  // runs left out because the game missed presses of a walk
-
-// The walk of 20 crossings as xdotool words: one count is one pixel of the
-// game's screen, `scale` pixels of the X screen.
-std::vector<std::string> walk(int scale) {
-    static constexpr int kButtons[8] = {1, 3, 3, 1, 3, 1, 1, 3};
-    static constexpr int kZoneX[8] = {40, 150, 270, 150, 370, 270, 150, 270};
-    std::vector<std::string> c{"xdotool"};
-    int x = 208;
-    for (std::size_t step = 0; step < kWalkPresses; ++step) {
-        const int s = static_cast<int>(step % 8);
-        if (kZoneX[s] != x) {
-            for (const std::string w : {"mousemove_relative", "--"}) c.push_back(w);
-            c.push_back(std::to_string((kZoneX[s] - x) * scale));
-            for (const std::string w : {"0", "sleep", "0.04"}) c.push_back(w);
-            x = kZoneX[s];
-        }
-        const std::string b = std::to_string(kButtons[s]);
-        for (const std::string& w : {std::string("mousedown"), b, std::string("sleep"), std::string("0.06"),
-                                     std::string("mouseup"), b, std::string("sleep"), std::string("0.04")})
-            c.push_back(w);
-    }
-    return c;
-}
 
 // How late this machine wakes a thread from a timed sleep at the retrace
 // period, for telling the host's jitter from the machine's: p50 and p99 ms.

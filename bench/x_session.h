@@ -131,6 +131,32 @@ inline void server_stop(pid_t pid) {
     reap(pid);
 }
 
+// The presses of one walk: 20 crossings, two feet each.
+constexpr std::size_t kWalkPresses = 40;
+
+// The walk of 20 crossings as xdotool words, begun once "GO!" is up: one
+// count is one pixel of the game's screen, `scale` pixels of the X screen.
+inline std::vector<std::string> walk(int scale) {
+    static constexpr int kButtons[8] = {1, 3, 3, 1, 3, 1, 1, 3};
+    static constexpr int kZoneX[8] = {40, 150, 270, 150, 370, 270, 150, 270};
+    std::vector<std::string> c{"xdotool"};
+    int x = 208;
+    for (std::size_t step = 0; step < kWalkPresses; ++step) {
+        const int s = static_cast<int>(step % 8);
+        if (kZoneX[s] != x) {
+            for (const std::string w : {"mousemove_relative", "--"}) c.push_back(w);
+            c.push_back(std::to_string((kZoneX[s] - x) * scale));
+            for (const std::string w : {"0", "sleep", "0.04"}) c.push_back(w);
+            x = kZoneX[s];
+        }
+        const std::string b = std::to_string(kButtons[s]);
+        for (const std::string& w : {std::string("mousedown"), b, std::string("sleep"), std::string("0.06"),
+                                     std::string("mouseup"), b, std::string("sleep"), std::string("0.04")})
+            c.push_back(w);
+    }
+    return c;
+}
+
 // The game as a player has it, copied into `folder`: the program, its
 // window module and its data files from beside `program`.
 inline void game_copy(const fs::path& program, const fs::path& folder) {

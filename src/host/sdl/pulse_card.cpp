@@ -1,11 +1,13 @@
 // The sound card as a PulseAudio (or PipeWire) stream of the game's own,
 // shaped as SDL 2's own stream (float mono, a target of one device buffer,
-// the latency adjusted to it), so that the feed's policy holds alike. What
+// the latency adjusted to it), so that the feed's policy holds alike; but
+// written as the server asks, not a whole buffer at a time. What
 // SDL cannot do, this can: in a rest the stream is corked and asks for a
 // deeper buffer meanwhile, so that the sound server seldom wakes for it.
 #include <SDL.h>
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -185,15 +187,18 @@ bool PulseCard::stream_start(std::string& why) {
     return true;
 }
 
-// As SDL's stream does: whenever the server asks for more, a whole device
-// buffer is pulled and written, however little it asked for (its buffer
-// may then hold a little more than its target), until it asks for no more.
+// Whenever the server asks for more, just what it asks is pulled and
+// written, a device buffer at most at a time. (SDL's stream writes a whole
+// buffer however little is asked; its buffer then holds up to a buffer over
+// its target, the queue's depth swings by as much between two looks, and
+// the feed keeps the queue deeper for it.)
 void PulseCard::write_what_is_asked() {
     if (held_ || paused_ || lost()) return;
-    const std::size_t bytes = chunk_.size() * sizeof(float);
-    while (pa_stream_writable_size(stream_) > 0) {
-        pull_(chunk_.data(), chunk_.size());
-        if (pa_stream_write(stream_, chunk_.data(), bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+    std::size_t asked = 0;
+    while ((asked = pa_stream_writable_size(stream_) / sizeof(float)) > 0) {
+        const std::size_t count = std::min(asked, chunk_.size());
+        pull_(chunk_.data(), count);
+        if (pa_stream_write(stream_, chunk_.data(), count * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
             lost_.store(true, std::memory_order_release);
             return;
         }

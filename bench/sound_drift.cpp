@@ -140,6 +140,12 @@ int main(int argc, char** argv) {
         std::string why;
         if (!xs.back()->start(800, 600, why)) {
             std::fprintf(stderr, "bench_sound_drift: %s\n", why.c_str());
+            for (const pid_t pid : pids) {
+                kill(pid, SIGTERM);
+                reap(pid);
+            }
+            for (const pid_t pulse : pulses) server_stop(pulse);
+            fs::remove_all(folder);
             return 1;
         }
         // (start_pulseaudio points PULSE_SERVER at the server it started.)

@@ -102,14 +102,6 @@ std::pair<int, int> x_window_size(const std::string& pattern) {
     return {w, h};
 }
 
-// The pointer to the middle of the window named by `pattern`, as a player
-// puts it there before clicking: the walks move it relatively, and left
-// where the last program's walks ended it may lie outside a smaller window.
-void pointer_to_middle(const std::string& pattern, std::pair<int, int> size) {
-    run({"xdotool", "search", "--name", pattern, "mousemove", "--window", "%1", std::to_string(size.first / 2),
-         std::to_string(size.second / 2)});
-}
-
 // The X window's size must be what the configuration asks of it (the whole
 // screen when fullscreen) before anything is measured.
 void size_check(const std::string& who, const std::string& pattern, std::pair<int, int> wanted) {
@@ -162,7 +154,7 @@ FloorRun floor_run(const Config& config, double seconds) {
         const pid_t pid = spawn(args, {});
         run({"xdotool", "search", "--sync", "--name", "^floor$"});
         size_check("the floor", "^floor$", config.window);
-        pointer_to_middle("^floor$", config.window);
+        run(pointer_to_middle("^floor$", config.window));
         sleep_s(kFloorSettleS);
         CpuMeter meter{pid};
         // Its frames come while the X server takes the same walk of mouse
@@ -207,7 +199,7 @@ double rows_floor_run(const Config& config, const std::vector<std::string>& line
     const pid_t pid = spawn(args, {});
     run({"xdotool", "search", "--sync", "--name", "^floor$"});
     size_check("the changed-rows floor", "^floor$", config.window);
-    pointer_to_middle("^floor$", config.window);
+    run(pointer_to_middle("^floor$", config.window));
     sleep_s(kFloorSettleS);
     CpuMeter meter{pid};
     const pid_t walker = spawn(walk(config.scale), {});
@@ -272,7 +264,7 @@ GameRun game_run(const Config& config, bool with_opening, int attempt_count) {
     run({"xdotool", "search", "--sync", "--name", "^Quindel"});
     size_check("the game", "^Quindel", config.window);
     sleep_s(0.3);
-    pointer_to_middle("^Quindel", config.window);
+    run(pointer_to_middle("^Quindel", config.window));
     run({"xdotool", "click", "1"});  // the window takes the mouse
     CpuMeter meter{game};
     if (with_opening) {

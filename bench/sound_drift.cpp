@@ -91,8 +91,8 @@ Drift drift_of(const TimingLog& log) {
 // how many were played.
 int play_until(const test_support::XServer& x, long long end) {
     if (x.find_window("Quindel", 10).empty()) return 0;
-    // The pointer onto the window, which takes the mouse at the first click.
-    x.run({"xdotool", "search", "--name", "^Quindel", "mousemove", "--window", "%1", "320", "200"});
+    // The pointer onto the window (scale 1), which takes the mouse at the first click.
+    x.run(pointer_to_middle("^Quindel", {640, 400}));
     x.run({"xdotool", "click", "1"});
     sleep_s(kOpeningS);
     int attempts = 0;

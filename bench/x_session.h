@@ -157,6 +157,22 @@ inline std::vector<std::string> walk(int scale) {
     return c;
 }
 
+// xdotool words that put the pointer in the middle of the window named by
+// `pattern` (of `size`), as a player puts it there before clicking: the
+// walks move it relatively, and left where the last program's walks ended
+// it may lie outside a smaller window.
+inline std::vector<std::string> pointer_to_middle(const std::string& pattern, std::pair<int, int> size) {
+    return {"xdotool",
+            "search",
+            "--name",
+            pattern,
+            "mousemove",
+            "--window",
+            "%1",
+            std::to_string(size.first / 2),
+            std::to_string(size.second / 2)};
+}
+
 // The game as a player has it, copied into `folder`: the program, its
 // window module and its data files from beside `program`.
 inline void game_copy(const fs::path& program, const fs::path& folder) {

@@ -115,9 +115,10 @@ TEST(SoundFeed, StartsWithACushionCutsBackAfterAStallAndCushionsAgainAfterAShort
     EXPECT_EQ(feed.queue(), nullptr);
 }
 
-// A card that stalled leaves the queue deep; once it pulls again, a rest
-// brings the queue back to its kept depth at once, where sound of any level
-// waits its turn: only the rest is left out, never a sample of sound.
+// A card that stalled leaves the queue deep; once it pulls again, its rests
+// bring the queue back near its kept depth at once (a retrace of rest left
+// out at a time), where sound of any level waits its turn: only the rest is
+// left out, never a sample of sound.
 TEST(SoundFeed, InARestADeepQueueComesBackAtOnceAndOnlyRestIsLeftOut) {
     constexpr float kQuiet = 2 * host::SoundFeed::kRestLevel;  // the least that is sound
     std::size_t heard_of[2] = {};                              // by whether it rested
@@ -129,20 +130,27 @@ TEST(SoundFeed, InARestADeepQueueComesBackAtOnceAndOnlyRestIsLeftOut) {
         feed.queue()->read(pulled.data(), pulled.size());  // the card plays
         feed.feed(retrace_of_sound(0.25f));
         feed.feed(retrace_of_sound(0.25f));  // it stalled meanwhile
-        const std::size_t deep = feed.queue()->depth();
-        std::size_t heard = 0;  // samples of the 0.25 sound the card took
+        std::size_t heard = 0;               // samples of the 0.25 sound the card took
+        std::size_t deep = 0, before_last = 0;
         for (int i = 0; i < 3; ++i) {
-            feed.queue()->read(pulled.data(), pulled.size());
-            for (const float v : pulled) heard += v > 0.2f;
+            // It pulls again, a little at first: the queue stands more than
+            // a retrace above its kept depth.
+            const std::size_t pull = i == 0 ? 400 : pulled.size();
+            feed.queue()->read(pulled.data(), pull);
+            for (std::size_t k = 0; k < pull; ++k) heard += pulled[k] > 0.2f;
+            if (i == 0) deep = feed.queue()->depth();
+            before_last = feed.queue()->depth();
             feed.feed(retrace_of_sound(rest ? 0.0f : kQuiet));
         }
         if (rest) {
             EXPECT_GT(feed.dropped(), 0u) << what;
-            EXPECT_LE(feed.queue()->depth(), feed.kept() + 851u) << what;
-            EXPECT_LT(feed.queue()->depth(), deep) << what;
+            // A retrace of rest at a time: within a retrace of its kept
+            // depth by the last.
+            EXPECT_LE(before_last, feed.kept() + 851u) << what;
+            EXPECT_LT(before_last, deep) << what;
         } else {
             EXPECT_EQ(feed.dropped(), 0u) << what;
-            EXPECT_GE(feed.queue()->depth(), deep - 10) << what;
+            EXPECT_GE(before_last, deep - 10) << what;
         }
         std::vector<float> rest_of_it(feed.queue()->depth());
         feed.queue()->read(rest_of_it.data(), rest_of_it.size());
@@ -165,10 +173,14 @@ struct CardCase {
     int burst;
     double card_hz;
     int jitter_us;
+    int steps = 0;       // sound and rest in turn, this many retraces of each; 0: sound only
+    double quiet_s = 0;  // the card takes nothing at first for this long
 };
 
 struct CardRun {
-    std::uint64_t starved_late = 0;                        // in the last 40 s
+    // Counted from 20 s on (from 2 s after a quiet card first takes sound).
+    std::uint64_t starved_late = 0;
+    std::uint64_t dropped_late = 0;                        // the same: left out by the feed
     std::size_t lowest_late = SIZE_MAX, highest_late = 0;  // before / after the sound is added
 };
 
@@ -180,35 +192,45 @@ CardRun card_run(const CardCase& c) {
     const double burst_us = 1e6 * double(c.pull) * c.burst / c.card_hz;
     std::uint32_t noise = 12345;
     double next_retrace = kRetraceUs, next_burst = 0, made = 0;
+    const double count_from_us = c.quiet_s > 0 ? (c.quiet_s + 2) * 1e6 : 20e6;
     std::uint64_t bursts = 0;
+    int retraces = 0;
     std::vector<float> out(c.pull);
     CardRun r;
-    std::uint64_t starved_at_20s = 0;
+    std::uint64_t starved_at_start = 0, dropped_at_start = 0;
     bool counting = false;
     while (next_retrace < 60e6) {
         if (next_burst <= next_retrace) {
             for (int i = 0; i < c.burst; ++i) queue.read(out.data(), out.size());
             noise = noise * 1664525u + 1013904223u;
             const double late = double(noise >> 8 & 0xFFFF) / 65536.0 * c.jitter_us;
-            next_burst = double(++bursts) * burst_us + late;
+            // (A quiet card takes its first pull, then nothing until it starts.)
+            ++bursts;
+            next_burst = (c.quiet_s > 0 ? c.quiet_s * 1e6 + double(bursts - 1) * burst_us
+                                        : double(bursts) * burst_us) +
+                         late;
             continue;
         }
-        if (!counting && next_retrace > 20e6) {
+        if (!counting && next_retrace > count_from_us) {
             counting = true;
-            starved_at_20s = queue.starved();
+            starved_at_start = queue.starved();
+            dropped_at_start = feed.dropped();
         }
         const std::size_t before = queue.depth();
         const double want = made + 48000.0 * kRetraceUs / 1e6;
         const auto n = static_cast<std::size_t>(want) - static_cast<std::size_t>(made);
         made = want;
-        feed.feed(std::vector<float>(n, 0.25f));
+        const bool rest = c.steps > 0 && retraces / c.steps % 2 == 1;
+        ++retraces;
+        feed.feed(std::vector<float>(n, rest ? 0.0f : 0.25f));
         if (counting) {
             r.lowest_late = std::min(r.lowest_late, before);
             r.highest_late = std::max(r.highest_late, queue.depth());
         }
         next_retrace += kRetraceUs;
     }
-    r.starved_late = queue.starved() - starved_at_20s;
+    r.starved_late = queue.starved() - starved_at_start;
+    r.dropped_late = feed.dropped() - dropped_at_start;
     return r;
 }
 
@@ -220,10 +242,25 @@ TEST(SoundFeed, KeepsTheQueueAsShortAsTheCardsPullsAllowWithoutRunningShort) {
         {"512 at a time, up to 3 ms late", 512, 1, 48'000, 3000},
         {"1024 at a time", 512, 2, 48'000, 0},
         {"1536 at a time, up to 3 ms late", 512, 3, 48'000, 3000},
+        // Steps: a rest now and then, where a deep queue is brought back.
+        {"512 at a time, evenly, in steps of 3 retraces", 512, 1, 48'000, 0, 3},
+        {"512 at a time, up to 3 ms late, in steps of 2 retraces", 512, 1, 48'000, 3000, 2},
+        {"128 at a time, up to 1 ms late, in steps of 5 retraces", 128, 1, 48'000, 1000, 5},
+        {"512 at a time, a clock 0.04 % slow, in steps of 3 retraces", 512, 1, 47'981, 0, 3},
+        // A sound server that takes a second to start: the cuts meanwhile
+        // are not the card's unevenness.
+        {"512 at a time, evenly, after a second of nothing", 512, 1, 48'000, 0, 0, 1.0},
+        {"128 at a time, up to 1 ms late, after a second of nothing", 128, 1, 48'000, 1000, 0, 1.0},
     };
     for (const CardCase& c : cases) {
         const CardRun r = card_run(c);
         EXPECT_EQ(r.starved_late, 0u) << c.what;
+        // Once settled, the rests have nothing to bring back: the rate
+        // matching holds the queue, and no sound is stretched for rest to
+        // be left out again.
+        if (c.steps > 0) {
+            EXPECT_LT(r.dropped_late, 851u) << c.what;
+        }
         // Never near empty at its lowest, and not kept deeper than that
         // needs: about kLowest.
         EXPECT_GE(r.lowest_late, host::SoundFeed::kLowest / 2) << c.what;

@@ -12,6 +12,11 @@ constexpr std::size_t kQueueCapacity = 16384;
 using machine::kRetraceSamples;
 // The depth's own average, as the rate matching smooths it (about a second).
 constexpr double kMeanSmoothing = 1.0 / 56.0;
+// The clocks' difference is learnt only from a queue left to itself this
+// long (a second): a cut or a cushion sets the depth, and the average takes
+// as long to follow. Learnt from a card that has not started yet, say, the
+// ratio would be kept at its limit for seconds after, and the queue run dry.
+constexpr int kSettledLooks = 56;
 // However unevenly a card pulls, or however late the game now and then
 // wakes, the queue is not kept deeper than this below its average on that
 // account (one retrace): the delay stays bounded, and a card that pulls
@@ -31,6 +36,7 @@ void SoundFeed::start() {
     const std::vector<float> rest(kCushion, 0.0f);
     queue_->write(rest.data(), rest.size());
     starved_seen_ = 0;
+    settled_ = 0;
 }
 
 void SoundFeed::feed(const std::vector<float>& samples) {
@@ -41,7 +47,7 @@ void SoundFeed::feed(const std::vector<float>& samples) {
     // Only once the card plays: before, its clock says nothing yet.
     if (queue_->reads() > 0) {
         target_ = target_for(ran_short ? 0 : depth);
-        rate_.observe(depth, target_, kRetraceSamples);
+        rate_.observe(depth, target_, kRetraceSamples, settled_ >= kSettledLooks);
     }
     std::vector<float>& out = resampled_;
     out.clear();
@@ -57,10 +63,21 @@ void SoundFeed::feed(const std::vector<float>& samples) {
     const FeedStep step = feed_step(depth, out.size(), 2 * (target_ + kRetraceSamples), target_ + kRetraceSamples,
                                     ran_short, std::max(target_, kCushion));
     std::size_t skip = step.skip;
-    if (skip == 0 && !ran_short && depth > target_ && at_rest(out)) skip = std::min(out.size(), depth - target_);
+    // In a rest, only a queue a retrace above its target is brought back:
+    // cut whenever it stood above, the target would be its ceiling, not its
+    // average, and the rate matching would stretch the sound for rest to be
+    // left out again at the next rest.
+    if (skip == 0 && !ran_short && depth > target_ + kRetraceSamples && at_rest(out))
+        skip = std::min(out.size(), depth - target_);
+    if (skip > 0 || step.pad > 0) settled_ = 0;
+    else if (settled_ < kSettledLooks) ++settled_;
     if (skip > 0) {
         dropped_ += skip;
         rate_.depth_reset();
+        // The depth's average moves with the cut (after a stall it starts
+        // again): a cut is not the card's unevenness.
+        if (step.skip > 0) mean_ = -1.0;
+        else if (mean_ >= 0) mean_ = std::max(0.0, mean_ - static_cast<double>(skip));
     } else if (step.pad > 0) {
         const std::vector<float> pad(step.pad, out.front());
         queue_->write(pad.data(), pad.size());

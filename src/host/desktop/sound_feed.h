@@ -65,6 +65,7 @@ private:
     std::uint64_t dropped_ = 0;
     std::uint64_t padded_ = 0;
     std::uint64_t starved_seen_ = 0;
+    int settled_ = 0;                // looks since the depth was last set by a cut or a cushion
     std::size_t target_ = kCushion;  // the depth kept before an addition
     double mean_ = -1.0;             // the depth before an addition, smoothed; <0 before the first
     std::vector<double> below_;      // how far below mean_ each of the last kLowestOver was

@@ -17,11 +17,11 @@ constexpr double kIntegralGain = 0.00005;
 
 }  // namespace
 
-void RateMatcher::observe(std::size_t depth, std::size_t target, std::size_t scale) {
+void RateMatcher::observe(std::size_t depth, std::size_t target, std::size_t scale, bool learn) {
     if (average_ < 0) average_ = static_cast<double>(depth);
     else average_ += (static_cast<double>(depth) - average_) * kSmoothing;
     const double error = (static_cast<double>(target) - average_) / static_cast<double>(scale);
-    integral_ = std::clamp(integral_ + kIntegralGain * error, -kMaxRateChange, kMaxRateChange);
+    if (learn) integral_ = std::clamp(integral_ + kIntegralGain * error, -kMaxRateChange, kMaxRateChange);
     ratio_ = 1.0 + std::clamp(kGain * error + integral_, -kMaxRateChange, kMaxRateChange);
 }
 

@@ -17,8 +17,11 @@ public:
     // The queue's depth just before a chunk is added, and the depth wanted.
     void observe(std::size_t depth, std::size_t target) { observe(depth, target, target); }
     // The same for any measure of the depth, its error taken as a share of
-    // `scale` samples (the rate moves by 1 % per `scale` of error).
-    void observe(std::size_t depth, std::size_t target, std::size_t scale);
+    // `scale` samples (the rate moves by 1 % per `scale` of error). Without
+    // `learn`, the clocks' difference is not learnt from this look: the
+    // depth was lately set by other means (a cut, a cushion), which says
+    // nothing of the clocks.
+    void observe(std::size_t depth, std::size_t target, std::size_t scale, bool learn = true);
     // The queue was set to its depth by other means: forget the history.
     void depth_reset() { average_ = -1.0; }
     // Output samples per input sample.

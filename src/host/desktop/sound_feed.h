@@ -39,8 +39,9 @@ public:
     AudioQueue* queue() { return queue_.get(); }
     const AudioQueue* queue() const { return queue_.get(); }
     // Adds the sound of the next stretch of machine time. In a rest, a
-    // queue deeper than it is kept is brought back at once: rest left out
-    // is heard as nothing, where the rate matching would take seconds.
+    // queue more than a retrace deeper than it is kept is brought back at
+    // once: rest left out is heard as nothing, where the rate matching
+    // would take seconds.
     void feed(const std::vector<float>& samples);
 
     // Below a 16-bit card's least step: the speaker's rest, however long

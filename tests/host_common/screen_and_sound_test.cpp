@@ -163,52 +163,6 @@ TEST(SoundFeed, InARestADeepQueueComesBackAtOnceAndOnlyRestIsLeftOut) {
     EXPECT_NEAR(double(heard_of[true]), 2 * 851.0, 10.0);
 }
 
-// Let go after a rest, the card finds its sound behind what the queue held
-// and a cushion, and the sound server may start late; run short, it finds a
-// cushion put back: the queue then stands deeper than it is kept, if by
-// less than a retrace. The first rest after brings it back; a queue left to
-// itself is not cut there.
-TEST(SoundFeed, TheFirstRestAfterACushionBringsTheQueueBack) {
-    enum class Way { kLeftToItself, kLetGo, kRanShort };
-    for (const Way way : {Way::kLeftToItself, Way::kLetGo, Way::kRanShort}) {
-        const char* what = way == Way::kLetGo ? "let go" : way == Way::kRanShort ? "ran short" : "left to itself";
-        host::SoundFeed feed;
-        feed.start();
-        std::vector<float> pulled(851);
-        std::size_t heard = 0;  // samples of the 0.25 sound the card took
-        const auto retrace = [&](float level) {
-            feed.queue()->read(pulled.data(), pulled.size());
-            for (const float v : pulled) heard += v > 0.2f;
-            const std::size_t before = feed.queue()->depth();
-            feed.feed(retrace_of_sound(level));
-            return before;
-        };
-        for (int i = 0; i < 56 * 10; ++i) retrace(0.0f);  // settled at its depth
-        if (way == Way::kRanShort) {
-            std::vector<float> more(feed.queue()->depth() + 100);
-            feed.queue()->read(more.data(), more.size());
-        } else {
-            const std::vector<float> late(400, 0.0f);
-            feed.queue()->write(late.data(), late.size());
-            if (way == Way::kLetGo) feed.resumed();
-        }
-        heard = 0;
-        for (int i = 0; i < 3; ++i) retrace(0.25f);
-        for (int i = 0; i < 3; ++i) retrace(0.0f);
-        const std::size_t settled = retrace(0.0f);
-        if (way == Way::kLeftToItself) {
-            EXPECT_GE(settled, feed.kept() + 300) << what;
-            EXPECT_EQ(feed.dropped(), 0u) << what;
-        } else {
-            EXPECT_LE(settled, feed.kept() + 50) << what;
-        }
-        std::vector<float> rest_of_it(feed.queue()->depth());
-        feed.queue()->read(rest_of_it.data(), rest_of_it.size());
-        for (const float v : rest_of_it) heard += v > 0.2f;
-        EXPECT_NEAR(double(heard), 3 * 851.0, 10.0) << what;  // none of the sound left out
-    }
-}
-
 // A sound card simulated against the game's retraces for a minute: the
 // game adds a retrace of sound (850.7 samples on average) every 17.72 ms;
 // the card takes `pull` samples at a time, in `burst` pulls back to back,

@@ -37,12 +37,6 @@ void SoundFeed::start() {
     queue_->write(rest.data(), rest.size());
     starved_seen_ = 0;
     settled_ = 0;
-    back_at_rest_ = false;
-}
-
-void SoundFeed::resumed() {
-    settled_ = 0;
-    back_at_rest_ = true;
 }
 
 void SoundFeed::feed(const std::vector<float>& samples) {
@@ -72,14 +66,9 @@ void SoundFeed::feed(const std::vector<float>& samples) {
     // In a rest, only a queue a retrace above its target is brought back:
     // cut whenever it stood above, the target would be its ceiling, not its
     // average, and the rate matching would stretch the sound for rest to be
-    // left out again at the next rest. The first rest after a cushion (the
-    // card let go, or run short) brings back any depth above the target:
-    // that depth is the cushion's and the sound server's start, not the
-    // card's swing.
-    const bool rest = at_rest(out);
-    const std::size_t above = back_at_rest_ ? 0 : kRetraceSamples;
-    if (skip == 0 && !ran_short && depth > target_ + above && rest) skip = std::min(out.size(), depth - target_);
-    if (rest) back_at_rest_ = false;
+    // left out again at the next rest.
+    if (skip == 0 && !ran_short && depth > target_ + kRetraceSamples && at_rest(out))
+        skip = std::min(out.size(), depth - target_);
     if (skip > 0 || step.pad > 0) settled_ = 0;
     else if (settled_ < kSettledLooks) ++settled_;
     if (skip > 0) {
@@ -93,7 +82,6 @@ void SoundFeed::feed(const std::vector<float>& samples) {
         const std::vector<float> pad(step.pad, out.front());
         queue_->write(pad.data(), pad.size());
         padded_ += pad.size();
-        back_at_rest_ = true;
         // (The rate matching's average takes the cushion in as it comes: a
         // card that pulls in bursts leaves no one depth to start again
         // from. How far the depth fell stays known: it is what the card

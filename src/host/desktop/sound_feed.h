@@ -38,10 +38,6 @@ public:
     // What the card reads; null while it is stopped.
     AudioQueue* queue() { return queue_.get(); }
     const AudioQueue* queue() const { return queue_.get(); }
-    // The card was held (the queue the caller's meanwhile) and is let go,
-    // its sound queued behind a cushion: the first rest after brings the
-    // queue back to the depth it is kept at.
-    void resumed();
     // Adds the sound of the next stretch of machine time. In a rest, a
     // queue more than a retrace deeper than it is kept is brought back at
     // once: rest left out is heard as nothing, where the rate matching
@@ -71,7 +67,6 @@ private:
     std::uint64_t padded_ = 0;
     std::uint64_t starved_seen_ = 0;
     int settled_ = 0;                // looks since the depth was last set by a cut or a cushion
-    bool back_at_rest_ = false;      // after a cushion the next rest brings the queue back to its target
     std::size_t target_ = kCushion;  // the depth kept before an addition
     double mean_ = -1.0;             // the depth before an addition, smoothed; <0 before the first
     std::vector<double> below_;      // how far below mean_ each of the last kLowestOver was

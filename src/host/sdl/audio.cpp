@@ -83,7 +83,6 @@ void SdlHost::audio_produce(machine::Clocks until) {
         audio_.cushion_pending = true;
         audio_.sound_from = from;
         audio_.consumed_at_resume = queue->consumed();
-        audio_.feed.resumed();
         audio_hold(false, from);
     } else {
         audio_.feed.feed(*out);

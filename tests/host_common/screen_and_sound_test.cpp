@@ -242,7 +242,7 @@ TEST(SoundFeed, KeepsTheQueueAsShortAsTheCardsPullsAllowWithoutRunningShort) {
         {"512 at a time, up to 3 ms late", 512, 1, 48'000, 3000},
         {"1024 at a time", 512, 2, 48'000, 0},
         {"1536 at a time, up to 3 ms late", 512, 3, 48'000, 3000},
-        // Steps: a rest now and then, where a deep queue is brought back.
+        // Steps: sound and rest in turn, as a run plays them.
         {"512 at a time, evenly, in steps of 3 retraces", 512, 1, 48'000, 0, 3},
         {"512 at a time, up to 3 ms late, in steps of 2 retraces", 512, 1, 48'000, 3000, 2},
         {"128 at a time, up to 1 ms late, in steps of 5 retraces", 128, 1, 48'000, 1000, 5},

@@ -133,6 +133,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_sound_drift: %d games played for %.0f s\n", games, total_s);
     std::vector<std::unique_ptr<test_support::XServer>> xs;
     std::vector<pid_t> pids, pulses;
+    const auto stop_games = [&] {
+        for (const pid_t pid : pids) {
+            kill(pid, SIGTERM);
+            reap(pid);
+        }
+    };
+    const auto stop_servers = [&] {
+        xs.clear();
+        for (const pid_t pulse : pulses) server_stop(pulse);
+        fs::remove_all(folder);
+    };
     for (int i = 0; i < games; ++i) {
         const fs::path own = folder / ("game" + std::to_string(i));
         fs::create_directories(own / "home");
@@ -140,12 +151,8 @@ int main(int argc, char** argv) {
         std::string why;
         if (!xs.back()->start(800, 600, why)) {
             std::fprintf(stderr, "bench_sound_drift: %s\n", why.c_str());
-            for (const pid_t pid : pids) {
-                kill(pid, SIGTERM);
-                reap(pid);
-            }
-            for (const pid_t pulse : pulses) server_stop(pulse);
-            fs::remove_all(folder);
+            stop_games();
+            stop_servers();
             return 1;
         }
         // (start_pulseaudio points PULSE_SERVER at the server it started.)
@@ -163,15 +170,11 @@ int main(int argc, char** argv) {
             walkers.emplace_back([&, i] { attempts[std::size_t(i)] = play_until(*xs[std::size_t(i)], end); });
         for (auto& w : walkers) w.join();
     }
+    stop_games();
     std::vector<Drift> drifts;
-    for (int i = 0; i < games; ++i) {
-        kill(pids[i], SIGTERM);
-        reap(pids[i]);
+    for (int i = 0; i < games; ++i)
         drifts.push_back(drift_of(log_read(folder / ("game" + std::to_string(i)) / "timing.log")));
-    }
-    xs.clear();
-    for (const pid_t pulse : pulses) server_stop(pulse);
-    fs::remove_all(folder);
+    stop_servers();
 
     std::vector<double> delay, clock, starved, span, played;
     for (const int a : attempts) played.push_back(a);

@@ -11,21 +11,44 @@
 
 namespace host {
 
+// The rest queued ahead of the sound that ends a rest, for a card let go
+// again: the card takes `first_fill` at once (its own buffer, empty after
+// the rest), then `keep` more of it as it plays, as in steady play. A card
+// whose sound server starts late skips what it would have taken meanwhile
+// (only rest: the sound is never cut), so that the sound comes as soon as
+// the server plays, never later than the cushion would make it.
+struct Cushion {
+    std::uint64_t sound_from = 0;  // the queue's position of the sound's first sample
+    std::size_t first_fill = 0;
+    std::size_t keep = 0;
+    double rate = 48000;  // samples a second
+};
+
 class AudioQueue {
 public:
+    // Nanoseconds of a steady clock (the test's own, in tests).
+    using Clock = std::int64_t (*)();
+    static std::int64_t steady_ns();
+
     // Room for `capacity` samples (rounded up to a power of two).
-    explicit AudioQueue(std::size_t capacity);
+    explicit AudioQueue(std::size_t capacity, Clock clock = steady_ns);
 
     // --- the writer (game thread) ---
     // Appends what fits; returns how many samples were taken.
     std::size_t write(const float* samples, std::size_t count);
-    // Samples written and not yet read.
+    // Samples written and still to be read (what is left out is not).
     std::size_t depth() const;
     // What the reader has not yet taken before `position` (at most what is
     // written now) is left out at its next read: rest queued as a cushion
     // that the card, once it has pulled, no longer needs ahead of the sound
-    // behind it.
+    // behind it. It is gone at once for depth() and consumed().
     void drop_until(std::uint64_t position);
+    // While the reader is held: the rest queued up to `c.sound_from` is a
+    // cushion, from now on (see Cushion).
+    void cushion(const Cushion& c);
+    // What of the cushion the card no longer needs now is left out (the
+    // writer's look, as the reader does at each read).
+    void cushion_trim();
 
     // --- the reader (sound card thread) ---
     // Fills `out` with `count` samples; what the queue lacks is the last
@@ -34,12 +57,22 @@ public:
 
     // Totals since the start (either thread may read them).
     std::uint64_t written() const { return write_pos_.load(std::memory_order_acquire); }
-    std::uint64_t consumed() const { return read_pos_.load(std::memory_order_acquire); }
+    // Read or left out.
+    std::uint64_t consumed() const;
     std::uint64_t starved() const { return starved_.load(std::memory_order_relaxed); }
     std::uint64_t reads() const { return reads_.load(std::memory_order_relaxed); }
 
 private:
+    // Where a read of `count` at `r` starts now, past what of the cushion
+    // the card is late for.
+    std::uint64_t past_cushion(std::uint64_t r, std::size_t count) const;
+
     std::vector<float> ring_;
+    Clock clock_;
+    // Set while the reader is held, only read after.
+    Cushion cushion_;
+    std::uint64_t cushion_read_ = 0;  // the read position when it was set
+    std::int64_t cushion_ns_ = 0;     // and the time
     std::size_t mask_;
     std::atomic<std::uint64_t> write_pos_{0};
     std::atomic<std::uint64_t> read_pos_{0};

@@ -77,16 +77,15 @@ void SdlHost::audio_produce(machine::Clocks until) {
         // Queued before the card is let go, behind its cushion: it finds
         // the sound there at once. (Not through the feed, which would take
         // the cushion for a card that fell behind and cut the sound's start.)
-        rest_settle();
+        const std::size_t keep = audio_.feed.kept();
+        rest_settle(keep);
         const std::uint64_t from = queue->written();
         queue->write(out->data(), out->size());
-        audio_.cushion_pending = true;
-        audio_.sound_from = from;
-        audio_.consumed_at_resume = queue->consumed();
+        queue->cushion({from, static_cast<std::size_t>(audio_.card->first_fill()), keep,
+                        static_cast<double>(audio_.card->rate())});
         audio_hold(false, from);
     } else {
         audio_.feed.feed(*out);
-        cushion_trim();
     }
     if (!queue || made.empty()) return;
     audio_.rest_retraces = rest ? audio_.rest_retraces + 1 : 0;
@@ -95,27 +94,23 @@ void SdlHost::audio_produce(machine::Clocks until) {
         audio_hold(true, queue->written());
 }
 
-// The cushion before the sound that ended a rest covers the most a card
-// takes at once when let go; one that took less has the rest of it still
-// waiting, which would only make every sound after it later for seconds,
-// until the rate matching took it up. Once the card has pulled, what is
-// left of that rest goes (the sound itself is never cut).
+// What of the cushion before the sound that ended a rest the card no
+// longer needs goes on waking, before the retrace is logged and its sound
+// added, as it goes at the card's own reads: a sound server that starts
+// late would otherwise leave every sound after it that much later for
+// seconds, until the rate matching took it up. (The sound itself is never
+// cut.)
 void SdlHost::cushion_trim() {
-    AudioQueue* q = audio_.feed.queue();
-    if (!audio_.cushion_pending || q->consumed() == audio_.consumed_at_resume) return;
-    if (q->consumed() < audio_.sound_from) q->drop_until(audio_.sound_from);
-    audio_.cushion_pending = false;
+    if (AudioQueue* q = audio_.feed.queue()) q->cushion_trim();
 }
 
 // What the queue held of the rest when the card stopped is rest too; the
-// sound that ends it comes behind a cushion of it, as deep as the card's
-// first pulls once let go (SDL's refills its own buffer at once, two device
-// buffers more than it takes in steady play; the PulseAudio one takes a
-// buffer, as in steady play) and then one retrace. (The card is held
-// meanwhile, so this thread may read.)
-void SdlHost::rest_settle() {
+// sound that ends it comes behind a cushion of it: what the card takes at
+// once when let go (its own buffers), and then what the queue is kept at
+// in steady play. (The card is held meanwhile, so this thread may read.)
+void SdlHost::rest_settle(std::size_t kept) {
     AudioQueue* q = audio_.feed.queue();
-    const std::size_t keep = SoundFeed::kCushion + static_cast<std::size_t>(audio_.card->first_pulls());
+    const std::size_t keep = static_cast<std::size_t>(audio_.card->first_fill()) + kept;
     const std::size_t depth = q->depth();
     audio_.rest.assign(depth > keep ? depth - keep : keep - depth, 0.0f);
     if (depth > keep) q->read(audio_.rest.data(), audio_.rest.size());
@@ -126,7 +121,6 @@ void SdlHost::audio_hold(bool hold, std::uint64_t queued) {
     if (!audio_.card || audio_.held == hold) return;
     audio_.card->hold(hold);
     audio_.held = hold;
-    if (hold) audio_.cushion_pending = false;
     timing_.audio_hold(hold, machine::retraces() + 1, wall_now(), queued);
 }
 

@@ -148,6 +148,7 @@ void SdlHost::before_retrace(machine::Clocks due) {
         sleep_until(due_wall);
     }
     const WallNs woke = wall_now();
+    cushion_trim();
 
     display_check();
     const std::uint64_t retrace = machine::retraces() + 1;

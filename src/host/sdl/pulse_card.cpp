@@ -19,27 +19,25 @@ namespace {
 // How long a server may take to answer before the card is SDL's: a server
 // on this machine answers in milliseconds.
 constexpr pa_usec_t kConnectWaitUs = 500'000;
-// The buffer a corked stream asks for: what the sound server's latency
-// follows, and so how seldom it wakes in a rest. A tenth of a second: a
-// sink that does not rewind when the latency falls again (PulseAudio's null
-// sink) has rendered up to half of it ahead by then, and takes the sound
-// after the rest that much later; with two seconds the server all but
-// sleeps, and that sound comes up to a second late.
-constexpr double kRestBufferS = 0.1;
 
 class PulseCard final : public SoundCard {
 public:
-    PulseCard(int rate, int frames, CardPull pull)
-        : rate_(rate), frames_(frames), pull_(std::move(pull)), chunk_(std::size_t(frames)) {}
+    PulseCard(int rate, int frames, CardPull pull, double rest_buffer_s)
+        : rate_(rate),
+          frames_(frames),
+          first_fill_(frames),
+          rest_buffer_s_(rest_buffer_s),
+          pull_(std::move(pull)),
+          chunk_(std::size_t(frames)) {}
     ~PulseCard() override;
 
     bool open(std::string& why);
     const char* name() const override { return "pulse"; }
     int frames() const override { return frames_; }
     int rate() const override { return rate_; }
-    // Let go (its stream emptied), it is asked for one buffer at once, as
-    // in steady play: nothing more.
-    int first_pulls() const override { return 0; }
+    // Let go (its stream emptied), it is asked for the stream's buffer at
+    // once: what the server made of the one asked for.
+    int first_fill() const override { return first_fill_; }
     void hold(bool held) override;
     void pause() override;
     bool lost() const override { return lost_.load(std::memory_order_acquire); }
@@ -66,6 +64,8 @@ private:
 
     int rate_;
     int frames_;
+    int first_fill_;
+    double rest_buffer_s_;
     CardPull pull_;
     std::vector<float> chunk_;
     pa_threaded_mainloop* loop_ = nullptr;
@@ -154,7 +154,7 @@ bool PulseCard::connect(std::string& why) {
 pa_buffer_attr PulseCard::attributes(bool rest) const {
     pa_buffer_attr a{};
     a.maxlength = static_cast<std::uint32_t>(-1);
-    a.tlength = rest ? static_cast<std::uint32_t>(kRestBufferS * rate_) * sizeof(float)
+    a.tlength = rest ? static_cast<std::uint32_t>(rest_buffer_s_ * rate_) * sizeof(float)
                      : static_cast<std::uint32_t>(frames_) * std::uint32_t(sizeof(float));
     a.prebuf = static_cast<std::uint32_t>(-1);
     a.minreq = static_cast<std::uint32_t>(-1);
@@ -183,6 +183,8 @@ bool PulseCard::stream_start(std::string& why) {
         why = timed_out_ ? "the PulseAudio server does not answer" : pa_strerror(pa_context_errno(context_));
         return false;
     }
+    if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_); granted && granted->tlength > 0)
+        first_fill_ = static_cast<int>(granted->tlength / sizeof(float));
     write_what_is_asked();
     return true;
 }
@@ -264,8 +266,9 @@ void PulseCard::on_timeout(pa_mainloop_api*, pa_time_event*, const struct timeva
 
 }  // namespace
 
-std::unique_ptr<SoundCard> pulse_card_open(int rate, int frames, CardPull pull, std::string& why) {
-    auto card = std::make_unique<PulseCard>(rate, frames, std::move(pull));
+std::unique_ptr<SoundCard> pulse_card_open(int rate, int frames, CardPull pull, std::string& why,
+                                           double rest_buffer_s) {
+    auto card = std::make_unique<PulseCard>(rate, frames, std::move(pull), rest_buffer_s);
     if (!card->open(why)) return nullptr;
     return card;
 }

@@ -63,8 +63,8 @@ public:
     int frames() const override { return have_.samples; }
     int rate() const override { return have_.freq; }
     // Let go, its thread takes the buffer it waited with and refills the
-    // stream's at once: two buffers more than in steady play.
-    int first_pulls() const override { return 2 * have_.samples; }
+    // stream's at once: three buffers.
+    int first_fill() const override { return 3 * have_.samples; }
     void hold(bool held) override {
         if (held == held_) return;
         if (held) SDL_LockAudioDevice(device_);

@@ -79,12 +79,7 @@ struct Audio {
     bool held = false;
     std::uint64_t sound_end = 0;  // the queue's position just past the last sound
     int rest_retraces = 0;        // retraces of rest since that sound
-    // Let go after a rest: the queue's position of the sound's first
-    // sample, and what the card had taken by then (cushion_pending while
-    // the rest queued before that sound may still wait in the queue).
-    bool cushion_pending = false;
-    std::uint64_t sound_from = 0, consumed_at_resume = 0;
-    std::vector<float> rest;  // rest samples on their way in or out of the queue
+    std::vector<float> rest;      // rest samples on their way in or out of the queue
 };
 
 // The window's side of the input: how its mouse motion becomes counts.
@@ -136,7 +131,7 @@ private:
     void audio_produce(machine::Clocks until);
     // `queued`: the queue's position logged with it.
     void audio_hold(bool hold, std::uint64_t queued);
-    void rest_settle();
+    void rest_settle(std::size_t kept);
     void cushion_trim();
     // The card takes nothing more (the game hurries to its end).
     void audio_pause();

@@ -23,9 +23,10 @@ public:
     // Its own buffer, in frames, and its rate.
     virtual int frames() const = 0;
     virtual int rate() const = 0;
-    // How much more than in steady play it takes at once when let go after
-    // a hold, in frames: what the sound after a rest is queued behind.
-    virtual int first_pulls() const = 0;
+    // What it takes at once when let go after a hold, in frames (its own
+    // buffers, emptied meanwhile, filled again): rest queued ahead of the
+    // sound that ends a rest.
+    virtual int first_fill() const = 0;
     // Held, it pulls nothing (the queue it pulls from is then the caller's
     // alone) and gives its sound server nothing to do; let go, it pulls at
     // once.
@@ -45,8 +46,19 @@ enum class CardWanted { kChoose, kPulse, kSdl };
 std::unique_ptr<SoundCard> sound_card_open(int rate, int frames, CardPull pull, std::string& why,
                                            CardWanted wanted = CardWanted::kChoose);
 
+// The buffer the PulseAudio card's stream asks for while corked in a rest:
+// what the sound server's latency follows, and so how seldom it wakes then,
+// and how late it may start again. A tenth of a second: a sink that has
+// rendered silence ahead and rewinds only as far as its new latency when
+// let go (PulseAudio's null sink) starts the sound after a rest up to about
+// a quarter of it late; a shorter one costs the server more in every rest
+// (the benchmarks weigh the two), and with two seconds the server all but
+// sleeps, but that sound comes up to a second late.
+inline constexpr double kPulseRestBufferS = 0.1;
+
 // Each card alone; null and `why` when it does not open.
-std::unique_ptr<SoundCard> pulse_card_open(int rate, int frames, CardPull pull, std::string& why);
+std::unique_ptr<SoundCard> pulse_card_open(int rate, int frames, CardPull pull, std::string& why,
+                                           double rest_buffer_s = kPulseRestBufferS);
 std::unique_ptr<SoundCard> sdl_card_open(int rate, int frames, CardPull pull, std::string& why);
 
 }  // namespace host::sdl

@@ -3,7 +3,8 @@
 // playing (silence).
 //
 //   window_floor [--scale N] [--fullscreen] [--idle] [--mute] [--log FILE]
-//                [--rows FILE] [--held | --paused] [--card pulse|sdl] SECONDS
+//                [--rows FILE] [--held | --paused] [--card pulse|sdl]
+//                [--rest-buffer S] [--resume-every S --starts FILE] SECONDS
 //
 // Each retrace it wakes on time and takes the window's events; without
 // --idle it also shows a new picture: whole, through the renderer the host
@@ -19,7 +20,12 @@
 // the one the host chooses, or that of --card. --held holds it once it has
 // played, as the host does in a rest (the PulseAudio card corks its stream,
 // SDL's holds its callback); --paused pauses it for good (with SDL, which
-// goes on giving the card silence). It prints nothing; the benchmark reads its CPU
+// goes on giving the card silence). --rest-buffer opens the PulseAudio card
+// with that buffer for its rests (not the host's). --resume-every holds the
+// card for S seconds, lets it go for half a second, and so on, as the host
+// does around the beeper's rests, and writes to FILE, for each time it is let
+// go, the ms until the card has pulled one buffer more than it took at once
+// (the sound server's start). It prints nothing; the benchmark reads its CPU
 // time from /proc. --log writes, for each frame shown, the monotonic time
 // in ns when its present returned: the frame intervals the machine itself
 // allows.
@@ -27,6 +33,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -121,8 +128,9 @@ int main(int argc, char** argv) {
     int scale = 1;
     bool fullscreen = false, idle = false, mute = false, hold = false, pause = false;
     host::sdl::CardWanted wanted = host::sdl::CardWanted::kChoose;
-    double seconds = 5;
+    double seconds = 5, rest_buffer = 0, resume_every = 0;
     std::FILE* log = nullptr;
+    std::FILE* starts = nullptr;
     const char* rows = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -137,6 +145,9 @@ int main(int argc, char** argv) {
                                                        : host::sdl::CardWanted::kSdl;
         else if (a == "--log" && i + 1 < argc) log = std::fopen(argv[++i], "w");
         else if (a == "--rows" && i + 1 < argc) rows = argv[++i];
+        else if (a == "--rest-buffer" && i + 1 < argc) rest_buffer = std::atof(argv[++i]);
+        else if (a == "--resume-every" && i + 1 < argc) resume_every = std::atof(argv[++i]);
+        else if (a == "--starts" && i + 1 < argc) starts = std::fopen(argv[++i], "w");
         else seconds = std::atof(argv[i]);
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
@@ -199,11 +210,22 @@ int main(int argc, char** argv) {
         if (log) std::fprintf(log, "%lld\n", now_ns());
     };
     show(0x202020);
+    // The card's pulls since it was last let go, and when that was; the
+    // card's thread marks when they pass its first buffer.
+    constexpr int kFrames = 512;
+    std::atomic<long long> let_go_ns{0}, started_ns{0};
+    std::atomic<std::size_t> pulled{0};
+    const auto pull = [&](float* out, std::size_t count) {
+        std::fill(out, out + count, 0.0f);
+        const std::size_t before = pulled.fetch_add(count);
+        if (before <= std::size_t(kFrames) && before + count > std::size_t(kFrames) && let_go_ns.load() != 0)
+            started_ns.store(now_ns());
+    };
     // The sound card after the first frame, as the game opens it.
     if (!mute) {
         std::string why;
-        card = host::sdl::sound_card_open(
-            48'000, 512, [](float* out, std::size_t count) { std::fill(out, out + count, 0.0f); }, why, wanted);
+        card = rest_buffer > 0 ? host::sdl::pulse_card_open(48'000, kFrames, pull, why, rest_buffer)
+                               : host::sdl::sound_card_open(48'000, kFrames, pull, why, wanted);
     }
     if (card && (hold || pause)) {
         SDL_Delay(1000);
@@ -213,6 +235,17 @@ int main(int argc, char** argv) {
     }
 
     const long long start = now_ns();
+    // Held now and then, as the host holds it in the beeper's rests.
+    const bool resuming = card && resume_every > 0;
+    if (resuming) {
+        card->hold(true);
+        held = true;
+    }
+    long long toggled = start;
+    // Each hold a few retraces longer or shorter, so that the card is let go
+    // at any point of the sound server's own cycle, as a player's click is.
+    unsigned jitter = 12345;
+    long long hold_ns = static_cast<long long>(resume_every * 1e9);
     for (long long n = 1; now_ns() - start < static_cast<long long>(seconds * 1e9); ++n) {
         const long long due = start + n * kPeriodNs;
         const timespec t{static_cast<time_t>(due / 1'000'000'000), static_cast<long>(due % 1'000'000'000)};
@@ -221,8 +254,22 @@ int main(int argc, char** argv) {
         while (SDL_PollEvent(&event)) {
         }
         if (!idle) show(static_cast<std::uint32_t>(n * 0x010203) & 0xFFFFFF);
+        if (!resuming || due - toggled < (held ? hold_ns : 500'000'000LL)) continue;
+        if (!held && starts && started_ns.load() != 0)
+            std::fprintf(starts, "%.3f\n", double(started_ns.load() - let_go_ns.load()) / 1e6);
+        toggled = due;
+        held = !held;
+        jitter = jitter * 1103515245u + 12345u;
+        hold_ns = static_cast<long long>(resume_every * 1e9) + ((jitter >> 16) % 7) * kPeriodNs;
+        if (!held) {
+            pulled.store(0);
+            started_ns.store(0);
+            let_go_ns.store(now_ns());
+        }
+        card->hold(held);
     }
     if (log) std::fclose(log);
+    if (starts) std::fclose(starts);
     card.reset();
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);

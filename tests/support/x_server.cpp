@@ -38,6 +38,12 @@ bool XServer::window_manager_start(std::string& why) {
         why = "openbox is not installed";
         return false;
     }
+    // The first key xdotool sends moves the server's keyboard from its own
+    // device to XTEST's, which every client sees as a new keymap: openbox
+    // then drops its key bindings and takes them back one by one, and an
+    // Alt+Tab that comes meanwhile goes to the focused window instead. One
+    // key now, before openbox connects, makes that move while no one sees.
+    if (program_available("xdotool")) run({"xdotool", "key", "shift"});
     Launch openbox("openbox", {"--sm-disable"});
     // Its defaults, not a user's configuration.
     openbox.environment = {display_env(), "XDG_CONFIG_HOME=/nonexistent", "XDG_CONFIG_DIRS=/etc/xdg"};

@@ -201,11 +201,14 @@ TEST_F(WindowManaged, AltTabWhileTheMouseIsHeldFreesIt) {
         return title_of(*server_, window);
     };
     server_->run({"xdotool", "key", "alt+Tab"});
-    EXPECT_FALSE(server_->find_window(kTitleFree, 3).empty()) << title_of(*server_, id);
-    EXPECT_EQ(active(), "xmessage");
+    // Each step needs the focus where the one before left it: a key sent
+    // to the wrong window would leave the demo running to its last frame,
+    // and the test waiting for it.
+    ASSERT_FALSE(server_->find_window(kTitleFree, 3).empty()) << title_of(*server_, id);
+    ASSERT_EQ(active(), "xmessage");
     server_->run({"xdotool", "key", "alt+Tab"});
     pause(300);
-    EXPECT_EQ(active().rfind(kTitleFree, 0), 0u) << active();
+    ASSERT_EQ(active().rfind(kTitleFree, 0), 0u) << active();
     server_->run({"xdotool", "key", "Escape"});
     EXPECT_EQ(child.wait().status, 0) << child.err();
     other.signal(SIGTERM);

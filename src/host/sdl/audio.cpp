@@ -77,11 +77,10 @@ void SdlHost::audio_produce(machine::Clocks until) {
         // Queued before the card is let go, behind its cushion: it finds
         // the sound there at once. (Not through the feed, which would take
         // the cushion for a card that fell behind and cut the sound's start.)
-        const std::size_t keep = audio_.feed.kept();
-        rest_settle(keep);
+        rest_settle();
         const std::uint64_t from = queue->written();
         queue->write(out->data(), out->size());
-        queue->cushion({from, static_cast<std::size_t>(audio_.card->first_fill()), keep,
+        queue->cushion({from, static_cast<std::size_t>(audio_.card->first_fill()), SoundFeed::kLowest,
                         static_cast<double>(audio_.card->rate())});
         audio_hold(false, from);
     } else {
@@ -106,11 +105,12 @@ void SdlHost::cushion_trim() {
 
 // What the queue held of the rest when the card stopped is rest too; the
 // sound that ends it comes behind a cushion of it: what the card takes at
-// once when let go (its own buffers), and then what the queue is kept at
-// in steady play. (The card is held meanwhile, so this thread may read.)
-void SdlHost::rest_settle(std::size_t kept) {
+// once when let go (its own buffers), and then the least the queue is kept
+// at in steady play (the feed finds the card's own unevenness again as it
+// plays). (The card is held meanwhile, so this thread may read.)
+void SdlHost::rest_settle() {
     AudioQueue* q = audio_.feed.queue();
-    const std::size_t keep = static_cast<std::size_t>(audio_.card->first_fill()) + kept;
+    const std::size_t keep = static_cast<std::size_t>(audio_.card->first_fill()) + SoundFeed::kLowest;
     const std::size_t depth = q->depth();
     audio_.rest.assign(depth > keep ? depth - keep : keep - depth, 0.0f);
     if (depth > keep) q->read(audio_.rest.data(), audio_.rest.size());

@@ -131,7 +131,7 @@ private:
     void audio_produce(machine::Clocks until);
     // `queued`: the queue's position logged with it.
     void audio_hold(bool hold, std::uint64_t queued);
-    void rest_settle(std::size_t kept);
+    void rest_settle();
     void cushion_trim();
     // The card takes nothing more (the game hurries to its end).
     void audio_pause();

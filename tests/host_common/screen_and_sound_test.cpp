@@ -1,6 +1,8 @@
 // The screen-change check and the sound feed of the real-time hosts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -175,6 +177,10 @@ struct CardCase {
     int jitter_us;
     int steps = 0;       // sound and rest in turn, this many retraces of each; 0: sound only
     double quiet_s = 0;  // the card takes nothing at first for this long
+    // Every 5 s from 10 s on, the caller sets the queue's depth itself, to
+    // this, as it does when it lets a held card go behind a cushion
+    // (counted from 2.5 s after each).
+    std::size_t cushions_of = 0;
 };
 
 struct CardRun {
@@ -221,9 +227,18 @@ CardRun card_run(const CardCase& c) {
         const auto n = static_cast<std::size_t>(want) - static_cast<std::size_t>(made);
         made = want;
         const bool rest = c.steps > 0 && retraces / c.steps % 2 == 1;
+        if (c.cushions_of > 0 && next_retrace >= 10e6 && retraces % 282 == 0) {
+            std::vector<float> rest_level(std::max(queue.depth(), c.cushions_of), 0.0f);
+            if (queue.depth() > c.cushions_of) queue.read(rest_level.data(), queue.depth() - c.cushions_of);
+            else queue.write(rest_level.data(), c.cushions_of - queue.depth());
+            feed.resumed();
+        }
         ++retraces;
         feed.feed(std::vector<float>(n, rest ? 0.0f : 0.25f));
-        if (counting) {
+        // (With cushions, only in the second half of each 5 s: the cushion's
+        // own depth is the caller's.)
+        const bool settled = c.cushions_of == 0 || std::fmod(next_retrace - 10e6, 5e6) >= 2.5e6;
+        if (counting && settled) {
             r.lowest_late = std::min(r.lowest_late, before);
             r.highest_late = std::max(r.highest_late, queue.depth());
         }
@@ -251,6 +266,10 @@ TEST(SoundFeed, KeepsTheQueueAsShortAsTheCardsPullsAllowWithoutRunningShort) {
         // are not the card's unevenness.
         {"512 at a time, evenly, after a second of nothing", 512, 1, 48'000, 0, 0, 1.0},
         {"128 at a time, up to 1 ms late, after a second of nothing", 128, 1, 48'000, 1000, 0, 1.0},
+        // The depth a cushion sets is not the card's: neither kept deeper
+        // for it, nor learnt as the clocks' difference.
+        {"128 at a time, up to 1 ms late, cushions of 100", 128, 1, 48'000, 1000, 0, 0, 100},
+        {"512 at a time, evenly, cushions of 900", 512, 1, 48'000, 0, 0, 0, 900},
     };
     for (const CardCase& c : cases) {
         const CardRun r = card_run(c);

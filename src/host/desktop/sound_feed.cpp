@@ -39,6 +39,12 @@ void SoundFeed::start() {
     settled_ = 0;
 }
 
+void SoundFeed::resumed() {
+    mean_ = -1.0;
+    rate_.depth_reset();
+    settled_ = 0;
+}
+
 void SoundFeed::feed(const std::vector<float>& samples) {
     if (!queue_ || samples.empty()) return;
     const std::size_t depth = queue_->depth();

@@ -38,6 +38,11 @@ public:
     // What the card reads; null while it is stopped.
     AudioQueue* queue() { return queue_.get(); }
     const AudioQueue* queue() const { return queue_.get(); }
+    // The card was held, and is let go with its sound queued behind a
+    // cushion by the caller: the depth is the cushion's now, neither the
+    // card's unevenness nor the clocks' difference. The averages start
+    // again from it.
+    void resumed();
     // Adds the sound of the next stretch of machine time. In a rest, a
     // queue more than a retrace deeper than it is kept is brought back at
     // once: rest left out is heard as nothing, where the rate matching

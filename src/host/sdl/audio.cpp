@@ -82,6 +82,7 @@ void SdlHost::audio_produce(machine::Clocks until) {
         queue->write(out->data(), out->size());
         queue->cushion({from, static_cast<std::size_t>(audio_.card->first_fill()), SoundFeed::kLowest,
                         static_cast<double>(audio_.card->rate())});
+        audio_.feed.resumed();
         audio_hold(false, from);
     } else {
         audio_.feed.feed(*out);

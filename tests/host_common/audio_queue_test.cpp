@@ -113,7 +113,7 @@ TEST(AudioQueue, ACushionLeavesOutWhatALateCardWouldHaveTakenMeanwhile) {
         const std::vector<float> rest(kFill + kKeep, 0.0f), sound(kSound, 1.0f);
         q.write(rest.data(), rest.size());
         q.write(sound.data(), sound.size());
-        q.cushion({kFill + kKeep, kFill, kKeep, 48'000});
+        q.cushion({kFill + kKeep, kFill, 48'000});
         std::size_t rest_played = 0, sound_read = 0;
         for (const Pull& p : c.pulls) {
             if (c.writer_looks && p.at_ms > 17.7) {

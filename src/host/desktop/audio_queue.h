@@ -13,14 +13,13 @@ namespace host {
 
 // The rest queued ahead of the sound that ends a rest, for a card let go
 // again: the card takes `first_fill` at once (its own buffer, empty after
-// the rest), then `keep` more of it as it plays, as in steady play. A card
+// the rest), then the rest of it as it plays, as in steady play. A card
 // whose sound server starts late skips what it would have taken meanwhile
 // (only rest: the sound is never cut), so that the sound comes as soon as
 // the server plays, never later than the cushion would make it.
 struct Cushion {
     std::uint64_t sound_from = 0;  // the queue's position of the sound's first sample
     std::size_t first_fill = 0;
-    std::size_t keep = 0;
     double rate = 48000;  // samples a second
 };
 

@@ -80,8 +80,8 @@ void SdlHost::audio_produce(machine::Clocks until) {
         rest_settle();
         const std::uint64_t from = queue->written();
         queue->write(out->data(), out->size());
-        queue->cushion({from, static_cast<std::size_t>(audio_.card->first_fill()), SoundFeed::kLowest,
-                        static_cast<double>(audio_.card->rate())});
+        queue->cushion(
+            {from, static_cast<std::size_t>(audio_.card->first_fill()), static_cast<double>(audio_.card->rate())});
         audio_.feed.resumed();
         audio_hold(false, from);
     } else {
